@@ -1,0 +1,63 @@
+# Every picture and sound is rendered at build time by our own tools.
+# Scene pictures and sounds go to RV_DATA_BUILD_DIR (read from disk at run time);
+# element pictures go to RV_ELEMENTS_DIR and are compiled into the program.
+
+set(RV_SCENE_PICTURES bar.jpg lobby.jpg dance.bmp dsfront.jpg street.jpg clothes.jpg
+    lounge.bmp dsinside.jpg lounge2.bmp close.bmp)
+set(RV_SOUNDS dance.wav street.wav store.wav lounge.wav intro.wav hello.wav blank.wav)
+set(RV_ELEMENT_PICTURES
+    LeftButton.bmp RightButton.bmp DownButton.bmp DownButton2.bmp Loading.bmp
+    DFLights1.bmp DFLights2.bmp DFLights3.bmp DFfloorRed.bmp DFfloorBlue.bmp DFfloorGreen.bmp
+    DFgirl1.jpg DFgirl2.jpg BarGirl.jpg Lgirl.gif
+    CloseGirl1.jpg CloseGirl2.jpg CloseGirl3.jpg CloseBargirl.jpg
+    BarBartender.jpg BarFront.jpg BarPool.bmp BarAshtray.bmp
+    ticket.bmp creditcard.bmp Ring.bmp LobbyCan.bmp
+    StrDoor.jpg StrMan.gif CSdoor.jpg RoseMan.gif Ldoor.bmp Ldoorman.gif
+    DSdoor.jpg DSClerk.bmp DScounter.jpg DSsign.bmp DSrack.jpg Mints.jpg
+    Title1.bmp Title2.bmp Title3.bmp AboutSnapshot.jpg HandCursor.png)
+
+set(RV_ART_OUTPUTS)
+foreach(f ${RV_SCENE_PICTURES})
+  list(APPEND RV_ART_OUTPUTS ${RV_DATA_BUILD_DIR}/${f})
+endforeach()
+set(RV_ELEMENT_FILES)
+foreach(f ${RV_ELEMENT_PICTURES})
+  list(APPEND RV_ELEMENT_FILES ${RV_ELEMENTS_DIR}/${f})
+  # Double-density versions keep the window crisp on high-density screens.
+  string(REGEX REPLACE "\\.([a-z]+)$" "@2x.\\1" f2 ${f})
+  list(APPEND RV_ELEMENT_FILES ${RV_ELEMENTS_DIR}/${f2})
+endforeach()
+list(APPEND RV_ART_OUTPUTS ${RV_ELEMENT_FILES})
+
+set(RV_SOUND_OUTPUTS)
+foreach(f ${RV_SOUNDS})
+  list(APPEND RV_SOUND_OUTPUTS ${RV_DATA_BUILD_DIR}/${f})
+endforeach()
+
+set(RV_ASSET_DEPS)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/art/build_art.py)
+  list(APPEND RV_ASSET_DEPS ${RV_ART_OUTPUTS})
+  file(GLOB_RECURSE RV_ART_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/assets/art/* ${CMAKE_SOURCE_DIR}/tools/art/*)
+  add_custom_command(
+    OUTPUT ${RV_ART_OUTPUTS}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/build_art.py
+            --data ${RV_DATA_BUILD_DIR} --elements ${RV_ELEMENTS_DIR}
+    DEPENDS ${RV_ART_SOURCES}
+    COMMENT "Rendering pictures"
+    VERBATIM)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/music/build_music.py)
+  list(APPEND RV_ASSET_DEPS ${RV_SOUND_OUTPUTS})
+  file(GLOB_RECURSE RV_MUSIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/music/*)
+  add_custom_command(
+    OUTPUT ${RV_SOUND_OUTPUTS}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/music/build_music.py
+            --out ${RV_DATA_BUILD_DIR}
+    DEPENDS ${RV_MUSIC_SOURCES}
+    COMMENT "Rendering music and sounds"
+    VERBATIM)
+endif()
+
+add_custom_target(rv_assets ALL DEPENDS ${RV_ASSET_DEPS})

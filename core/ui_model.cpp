@@ -1,0 +1,30 @@
+#include "core/ui_model.hpp"
+
+namespace rv {
+
+int Form::Find(const std::string& elementName) const {
+    for (int i = 0; i < static_cast<int>(elements.size()); ++i)
+        if (elements[i].name == elementName) return i;
+    return -1;
+}
+
+namespace {
+bool Contains(const Element& e, int x, int y) {
+    return x >= e.left && x < e.left + e.width && y >= e.top && y < e.top + e.height;
+}
+}  // namespace
+
+int HitTest(const Form& form, int x, int y) {
+    const int n = static_cast<int>(form.elements.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < n; ++i) {
+            const Element& e = form.elements[i];
+            const bool wanted = pass == 0 ? e.kind == Kind::Button
+                                          : (e.kind != Kind::Button && e.kind != Kind::Shape);
+            if (wanted && e.visible && e.enabled && Contains(e, x, y)) return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace rv

@@ -1,0 +1,118 @@
+// The view model of every window: named elements with place and size in twips,
+// their designed properties and their front-to-back order. The logic changes
+// these properties and never draws; a backend draws windows from them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr Rgb kCyan{0, 255, 255};
+inline constexpr Rgb kLightGrey{192, 192, 192};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kYellow{255, 255, 0};
+inline constexpr Rgb kDarkRed{128, 0, 0};
+
+enum class Kind : std::uint8_t { Button, Label, Image, Shape };
+enum class Align : std::uint8_t { Left, Center };
+
+struct Font {
+    double points = 8.25;  // "MS Sans Serif" at this size
+    bool bold = false;
+    bool operator==(const Font&) const = default;
+};
+
+struct Element {
+    std::string name;  // "CmdLook", "Inv(3)", ...
+    Kind kind = Kind::Image;
+    int left = 0, top = 0, width = 0, height = 0;  // twips
+    bool visible = true;
+    bool enabled = true;
+    std::string caption;             // buttons and labels
+    std::optional<Rgb> backColor;    // none: system button face / transparent label
+    Rgb foreColor = kBlack;
+    Font font;
+    int borderStyle = 0;             // labels: 0 none, 1 single line
+    bool stretch = false;            // images
+    bool hand = false;               // shows the hand cursor
+    std::string picture;             // images: picture key ("" = none)
+    Align align = Align::Left;
+    std::string description;         // what a screen reader calls an image
+    // Shapes only.
+    Rgb borderColor;
+    int borderWidthPx = 1;
+    Rgb fillColor = kWhite;
+
+    bool operator==(const Element&) const = default;
+};
+
+struct Timer {
+    std::string name;
+    int intervalMs = 0;
+    bool enabled = false;
+    // Goes up each time the timer is switched on, so a backend can restart
+    // the interval (switching a timer on starts its interval anew).
+    unsigned generation = 0;
+};
+
+struct MenuItem {
+    std::string name;     // "menuRestart"
+    std::string caption;  // "Restart Game"
+    bool checked = false;
+    int menu = 0;         // index into Form::menus
+};
+
+struct Menu {
+    std::string name;     // "menuGame"
+    std::string caption;  // "&Game"
+};
+
+enum class FormId : std::uint8_t { MainForm, FrmStart, FrmHelp, FrmCredits, FrmAbout, FrmEnd };
+inline constexpr int kFormCount = 6;
+
+enum class Border : std::uint8_t {
+    None,          // no border, no title bar (the start window)
+    FixedSingle,   // fixed size, caption, minimise and close box (the main window)
+    FixedDialog,   // fixed dialog border without any title-bar buttons
+};
+
+struct Form {
+    FormId id = FormId::MainForm;
+    std::string name;
+    std::string caption;
+    int clientWidth = 0, clientHeight = 0;  // twips
+    Rgb backColor = kLightGrey;
+    Border border = Border::FixedSingle;
+    bool showInTaskbar = true;
+
+    bool loaded = false;   // Load has run and the window exists
+    bool modal = false;    // shown modally
+
+    std::vector<Element> elements;  // front to back, except that buttons always lie in front
+    std::vector<Timer> timers;
+    std::vector<Menu> menus;
+    std::vector<MenuItem> menuItems;
+
+    int Find(const std::string& elementName) const;  // -1 if absent
+};
+
+// Front-most visible and enabled element at a client point in twips; -1 when the
+// point falls on the bare window. Buttons lie in front of everything else; shapes
+// take no mouse input.
+int HitTest(const Form& form, int xTwips, int yTwips);
+
+// Twips of the centre of a client pixel.
+inline int PixelToTwips(int px) { return px * kTwipsPerPixel + kTwipsPerPixel / 2; }
+
+}  // namespace rv
