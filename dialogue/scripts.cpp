@@ -91,7 +91,7 @@ constexpr ScriptLine kGirl1Card[] = {
     {"", "(You're sure she's lying.  But instead of arguing, you think of something else she "
          "could give you.)"},
     {"YOU:", "Well, since you own Hollywood's, could you cut me a deal on some nice clothes?  "
-             "People say my outfit isn't stylish anymore.  I really need your help."},
+             "I've been told my outfit isn't stylish anymore.  I really need your help."},
     {"DAWN:", "Gladly, Rocco!  The store's closed, but I have the keys.  We'll go over right now, "
               "and I'll pick out a suit that looks great on you."},
     {"YOU:", "Thanks, Dawn.  But I have to warn you, I don't have much money."},
@@ -105,7 +105,7 @@ constexpr ScriptLine kGirl2Suit[] = {
     {"GIRL:", "I can't believe what you're wearing!"},
     {"YOU:", "Huh?  My clothes rule!  What's wrong with what I'm wearing?"},
     {"GIRL:", "That outfit might have ruled fifteen years ago, but now you look ridiculous.  You "
-              "look like an extra from some cheesy old TV cop show."},
+              "look like a reject from that cheesy old cop show on TV."},
     {"YOU:", "Hey, I love that show!  Uh...  never mind."},
     {"", "(Don't be discouraged.  In a classier suit, she'd take you a lot more seriously.)"},
 };

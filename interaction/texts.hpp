@@ -98,8 +98,8 @@ namespace pool {
 inline constexpr const char* Look = "It's a pool table, and a rather old one at that.";
 inline constexpr const char* Take = "You can't lift a pool table, I'm sorry.";
 inline constexpr const char* Use =
-    "Don't play billiards now.  Tonight you need to save your balls for bigger things.  (Sorry, "
-    "we couldn't resist.)";
+    "Don't play billiards now.  You came here to meet girls, not to fiddle with balls all night.  "
+    "(Sorry, we couldn't resist.)";
 inline constexpr const char* Inv =
     "You put it on the pool table, then take it back a few seconds later.  Very productive.";
 inline constexpr const char* Talk = "Don't talk to the pool table.  It doesn't like you.";
@@ -206,8 +206,7 @@ inline constexpr const char* LookOpen =
 inline constexpr const char* Take = "Don't try to take the door.";
 inline constexpr const char* UseBlocked = "You can't go in yet.  The doorman is blocking the way.";
 inline constexpr const char* Talk =
-    "Please don't talk to the door.  The doorman might hear you, and he looks like he could kill "
-    "you.";
+    "Please don't talk to the door.  The doorman might hear you, and then he'd have to kill you.";
 }  // namespace ldoor
 
 namespace doorman {

@@ -29,14 +29,14 @@ inline constexpr const char* Street =
 inline constexpr const char* Clothing =
     "You are at Hollywood's, the famous clothing and apparel store for designer suits and attire.";
 inline constexpr const char* Lounge =
-    "You are standing outside Helmsley's Lounge, an exclusive club for members only.  It's very "
-    "classy and very luxurious.";
+    "You are standing outside Helmsley's Lounge, an exclusive club for members only.  The place is "
+    "very classy and very, very luxurious.";
 inline constexpr const char* DsInside =
     "You are inside the convenience store.  The clerk stands at the counter up front, and a magazine "
     "rack stands off to the side.";
 inline constexpr const char* LoungeInside =
-    "You are inside Helmsley's Lounge.  The place is very elegant, but all you can focus on is that "
-    "beautiful woman over there.";
+    "You are inside Helmsley's Lounge.  The place is elegant from floor to ceiling, but all you can "
+    "focus on is that beautiful woman over there.";
 
 // The close-ups name a girl only once she has told her name; the bar girl is never named here.
 inline constexpr const char* Girl1Named = "You are currently face to face with Dawn.";

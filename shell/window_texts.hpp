@@ -27,7 +27,7 @@ inline constexpr const char* Label13 =
     "The left arrow moves you one screen to the left, the right arrow one screen to the right.  In "
     "a close-up, the return arrow takes you back to the previous screen.";
 inline constexpr const char* Label11 = "Gameplay Hints:";
-inline constexpr const char* Label12 = "You can't die in this game, so try everything and experiment!";
+inline constexpr const char* Label12 = "You can't die in this game, so try everything and experiment freely!";
 inline constexpr const char* Label14 =
     "Press the Examine Self button now and then.  Knowing your current state helps you solve the "
     "puzzles.";
@@ -58,7 +58,7 @@ inline constexpr const char* Label10 = "\"Velvet Hour\" by Lenny Vox & the Neon 
 namespace about {
 inline constexpr const char* Label1 = "\"THE NEON NIGHTS OF ROCCO VELVET\"";
 inline constexpr const char* Label2 = "Written, drawn and programmed by Velvet Static Games";
-inline constexpr const char* Label3 = "A Few Words:";
+inline constexpr const char* Label3 = "Our Notes:";
 inline constexpr const char* Label4 =
     "This game was inspired by the smooth-talking heroes of late-night movies, and by the "
     "adventure games we grew up with.";
