@@ -118,6 +118,8 @@ public:
     // ---- Examine Room (scenes/examine_room.cpp), light show (scenes/light_show.cpp).
     void CmdExamine_Click();
     void DFTimer_Timer();
+    void LightShowStart();         // first phase, timer on (entering the dance floor)
+    void LightShowStop();          // timer off, all six pictures off (leaving it)
 
     // ---- Verbs, inventory, Examine Self (interaction/).
     void SelectVerb(int verb);
@@ -152,7 +154,7 @@ private:
     void Dispatch(FormId form, int element);         // a click on an element
     void DispatchMove(FormId form, int element);
     void RunTick(FormId form, int timer);
-    template <class F> void RunHandler(F&& handler);
+    template <class Fn> void RunHandler(Fn&& handler);
     void StartForm_Load();
     void StartWindowClick(int element);
     void StartWindowTick(int timer);

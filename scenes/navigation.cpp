@@ -1,0 +1,84 @@
+// Walking between scenes with the arrows, their hover texts, and blanking the
+// message area when the pointer crosses the scene or the bare window.
+#include "core/game.hpp"
+
+namespace rv {
+
+namespace {
+
+struct Move {
+    E arrow;
+    int from;
+    int to;
+};
+
+// clang-format off
+const Move kMoves[] = {
+    {LeftButton,  RoomLobby,      RoomBar},
+    {LeftButton,  RoomDance,      RoomLobby},
+    {LeftButton,  RoomStreet,     RoomDrugstoreA},
+    {LeftButton,  RoomClothing,   RoomStreet},
+    {LeftButton,  RoomLounge,     RoomClothing},
+    {RightButton, RoomBar,        RoomLobby},
+    {RightButton, RoomLobby,      RoomDance},
+    {RightButton, RoomDrugstoreA, RoomStreet},
+    {RightButton, RoomStreet,     RoomClothing},
+    {RightButton, RoomClothing,   RoomLounge},
+    {DownButton,  RoomLobby,      RoomStreet},
+    {DownButton,  RoomDrugstoreB, RoomDrugstoreA},
+    {DownButton,  RoomLoungeB,    RoomLounge},
+    {DownButton2, RoomGirl1,      RoomDance},
+    {DownButton2, RoomGirl2,      RoomDance},
+    {DownButton2, RoomGirl3,      RoomLoungeB},
+    {DownButton2, RoomBargirl,    RoomBar},
+};
+
+struct Hover {
+    E arrow;
+    int room;
+    const char* text;
+};
+
+const Hover kHovers[] = {
+    {LeftButton,  RoomLobby,      "***GO TO THE BAR***"},
+    {LeftButton,  RoomDance,      "***GO TO THE FRONT LOBBY***"},
+    {LeftButton,  RoomStreet,     "***GO WEST DOWN THE STREET***"},
+    {LeftButton,  RoomClothing,   "***GO WEST DOWN THE STREET***"},
+    {LeftButton,  RoomLounge,     "***GO WEST DOWN THE STREET***"},
+    {RightButton, RoomBar,        "***GO TO THE FRONT LOBBY***"},
+    {RightButton, RoomLobby,      "***GO TO THE DANCE FLOOR***"},
+    {RightButton, RoomDrugstoreA, "***GO EAST DOWN THE STREET***"},
+    {RightButton, RoomStreet,     "***GO EAST DOWN THE STREET***"},
+    {RightButton, RoomClothing,   "***GO EAST DOWN THE STREET***"},
+    {DownButton,  RoomLobby,      "***EXIT CLUB, GO TO STREET***"},
+    {DownButton,  RoomDrugstoreB, "***EXIT STORE, RETURN TO STREET***"},
+};
+// clang-format on
+
+}  // namespace
+
+void Game::Arrow_Click(E arrow) {
+    for (const Move& m : kMoves) {
+        if (m.arrow != arrow || m.from != s.CurrentRoom) continue;
+        // Leaving a building silences its theme and starts the street's.
+        const bool leavesBuilding = arrow == DownButton;
+        if (leavesBuilding) StopSound();
+        UnloadScene(m.from);
+        LoadScene(m.to);
+        if (leavesBuilding) PlayAreaMusic("street.wav");
+        return;
+    }
+}
+
+void Game::Arrow_MouseMove(E arrow) {
+    for (const Hover& h : kHovers) {
+        if (h.arrow == arrow && h.room == s.CurrentRoom) {
+            SetCaption(Comments, h.text);
+            return;
+        }
+    }
+}
+
+void Game::Blank_MouseMove() { SetCaption(Comments, " "); }
+
+}  // namespace rv

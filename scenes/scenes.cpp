@@ -1,0 +1,166 @@
+// The thirteen scenes: what each Load procedure shows and each Unload procedure
+// hides. Within one procedure the order of steps has no visible effect (the
+// window repaints only after the handler), so the places share one routine.
+#include <initializer_list>
+
+#include "core/game.hpp"
+
+namespace rv {
+
+namespace {
+
+enum class ArrowSet : std::uint8_t { Keep, Show, Hide };
+
+using StateTest = bool (*)(const GameState&);
+
+struct Conditional {
+    E element;
+    StateTest shownOnLoad;    // Load shows it when this holds
+    StateTest hiddenOnUnload; // Unload hides it when this holds
+};
+
+struct PlaceRow {
+    int room;
+    const char* picture;
+    ArrowSet left, right, down;
+    std::initializer_list<E> fixed;
+    std::initializer_list<Conditional> conditional;
+};
+
+bool TicketLies(const GameState& s) { return !s.HasLotteryTicket && !s.BarGirlPresent; }
+bool BarGirlThere(const GameState& s) { return s.BarGirlPresent; }
+bool RingLies(const GameState& s) { return !s.HasRing; }
+bool Girl1There(const GameState& s) { return s.Girl1OnFloor; }
+bool Girl2There(const GameState& s) { return s.Girl2OnFloor; }
+// The rose man turns up for a man in a good suit, and leaves once he has
+// handed over his rose; leaving the store front hides him whenever no rose
+// has been given, suit or not.
+bool RoseManWaits(const GameState& s) { return s.WearingNewSuit && !s.HasRose; }
+bool NoRoseYet(const GameState& s) { return !s.HasRose; }
+bool CouponManThere(const GameState& s) { return !s.HasDrinkCoupon; }
+bool CardLies(const GameState& s) { return !s.HasCreditCard; }
+bool MintsForSale(const GameState& s) { return !s.HasMints; }
+
+using A = ArrowSet;
+// clang-format off
+const PlaceRow kPlaces[] = {
+ // room            picture        Left     Right    Down     fixed hotspots                                conditional hotspots (ticket before the girl)
+ {RoomBar,        "bar.jpg",      A::Hide, A::Show, A::Hide, {BarBartender, BarAshtray, BarPool, BarFront}, {{ticket, TicketLies, TicketLies}, {BarGirl, BarGirlThere, BarGirlThere}}},
+ {RoomLobby,      "lobby.jpg",    A::Show, A::Show, A::Show, {LobbyCan},                                    {{Ring, RingLies, RingLies}}},
+ {RoomDance,      "dance.bmp",    A::Show, A::Hide, A::Hide, {},                                            {{DFgirl1, Girl1There, Girl1There}, {DFgirl2, Girl2There, Girl2There}}},
+ {RoomDrugstoreA, "dsfront.jpg",  A::Hide, A::Show, A::Hide, {DSdoor},                                      {{RoseMan, RoseManWaits, NoRoseYet}}},
+ {RoomStreet,     "street.jpg",   A::Show, A::Show, A::Hide, {StrDoor},                                     {{StrMan, CouponManThere, CouponManThere}}},
+ {RoomClothing,   "clothes.jpg",  A::Show, A::Show, A::Hide, {CSdoor},                                      {{creditcard, CardLies, CardLies}}},
+ {RoomLounge,     "lounge.bmp",   A::Show, A::Hide, A::Hide, {Ldoor, Ldoorman},                             {}},
+ {RoomDrugstoreB, "dsinside.jpg", A::Hide, A::Hide, A::Show, {DSClerk, DSrack, DScounter, DSsign},          {{Mints, MintsForSale, MintsForSale}}},
+ {RoomLoungeB,    "lounge2.bmp",  A::Hide, A::Hide, A::Show, {Lgirl},                                       {}},
+};
+
+struct CloseUpRow {
+    int room;
+    E girl;
+    ArrowSet left, right;     // as the close-up's Load sets them
+    int home;                 // the place the close-up belongs to
+    const char* homePicture;
+    bool homeShowsLeft;       // the close-up's Unload shows LeftButton (else hides it)
+};
+
+const CloseUpRow kCloseUps[] = {
+ // room          girl          Left     Right    home         picture        Left shown on the way out
+ {RoomGirl1,    CloseGirl1,   A::Hide, A::Keep, RoomDance,   "dance.bmp",   true},
+ {RoomGirl2,    CloseGirl2,   A::Hide, A::Keep, RoomDance,   "dance.bmp",   true},
+ {RoomGirl3,    CloseGirl3,   A::Hide, A::Keep, RoomLoungeB, "lounge2.bmp", false},
+ {RoomBargirl,  CloseBargirl, A::Keep, A::Hide, RoomBar,     "bar.jpg",     false},
+};
+// clang-format on
+
+const PlaceRow* FindPlace(int room) {
+    for (const PlaceRow& row : kPlaces)
+        if (row.room == room) return &row;
+    return nullptr;
+}
+
+const CloseUpRow* FindCloseUp(int room) {
+    for (const CloseUpRow& row : kCloseUps)
+        if (row.room == room) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+namespace {
+void SetArrow(Game& g, E arrow, ArrowSet how) {
+    if (how == ArrowSet::Show) g.Show(arrow);
+    else if (how == ArrowSet::Hide) g.Hide(arrow);
+}
+}  // namespace
+
+void Game::LoadScene(int room) {
+    if (room == RoomDance) {
+        // The dance floor also starts its light show.
+        LoadBackground("dance.bmp");
+        if (s.Girl1OnFloor) Show(DFgirl1);
+        if (s.Girl2OnFloor) Show(DFgirl2);
+        LightShowStart();
+        s.CurrentRoom = RoomDance;
+        Show(LeftButton);
+        Hide(RightButton);
+        Hide(DownButton);
+        return;
+    }
+    if (const PlaceRow* row = FindPlace(room)) {
+        LoadBackground(row->picture);
+        s.CurrentRoom = static_cast<std::int16_t>(room);
+        SetArrow(*this, LeftButton, row->left);
+        SetArrow(*this, RightButton, row->right);
+        SetArrow(*this, DownButton, row->down);
+        for (E e : row->fixed) Show(e);
+        for (const Conditional& c : row->conditional)
+            if (c.shownOnLoad(s)) Show(c.element);
+        return;
+    }
+    if (const CloseUpRow* row = FindCloseUp(room)) {
+        LoadBackground("close.bmp");
+        s.CurrentRoom = static_cast<std::int16_t>(room);
+        SelectVerb(VerbLook);
+        SetArrow(*this, LeftButton, row->left);
+        SetArrow(*this, RightButton, row->right);
+        Show(DownButton2);
+        Show(row->girl);
+        Show(Dialog1);
+        Show(Dialog2);
+    }
+}
+
+void Game::UnloadScene(int room) {
+    if (room == RoomDance) {
+        LightShowStop();
+        if (s.Girl1OnFloor) Hide(DFgirl1);
+        if (s.Girl2OnFloor) Hide(DFgirl2);
+        return;
+    }
+    if (const PlaceRow* row = FindPlace(room)) {
+        for (E e : row->fixed) Hide(e);
+        for (const Conditional& c : row->conditional)
+            if (c.hiddenOnUnload(s)) Hide(c.element);
+        if (room == RoomLoungeB) {
+            // Leaving the lounge also puts its arrows back as its Load sets them.
+            SetArrow(*this, LeftButton, row->left);
+            SetArrow(*this, RightButton, row->right);
+            SetArrow(*this, DownButton, row->down);
+        }
+        return;
+    }
+    if (const CloseUpRow* row = FindCloseUp(room)) {
+        LoadBackground(row->homePicture);
+        s.CurrentRoom = static_cast<std::int16_t>(row->home);
+        if (row->homeShowsLeft) Show(LeftButton);
+        else Hide(LeftButton);
+        Hide(DownButton2);
+        Hide(row->girl);
+        Hide(Dialog1);
+        Hide(Dialog2);
+    }
+}
+
+}  // namespace rv

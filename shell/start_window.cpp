@@ -1,0 +1,57 @@
+// The start window: title music, three title cards four seconds apart, then
+// "START GAME", which shows the loading picture for one repaint and opens the game.
+#include "core/game.hpp"
+#include "shell/windows.hpp"
+
+namespace rv {
+
+void Game::StartForm_Load() {
+    TitlePhase = 1;
+    PlaySound("intro.wav", false);
+}
+
+void Game::StartWindowTick(int timer) {
+    Form& f = F(FormId::FrmStart);
+    auto show = [&](int e) { f.elements[e].enabled = true; f.elements[e].visible = true; };
+    auto hide = [&](int e) { f.elements[e].enabled = false; f.elements[e].visible = false; };
+    if (timer == EventTimer) {
+        switch (TitlePhase) {
+            case 1: show(Title1); break;
+            case 2: show(Title2); hide(Title1); break;
+            case 3: show(Title3); hide(Title2); break;
+            case 4: show(cmdStart); EnableTimer(f, EventTimer, false); break;
+            default: break;
+        }
+        ++TitlePhase;
+        return;
+    }
+    if (timer == Timer2) {
+        if (TitlePhase == 1) {
+            show(TitleLoad);
+            hide(Title3);
+            TitlePhase = 2;
+            return;
+        }
+        PlaySound("hello.wav", false);
+        EnableTimer(f, Timer2, false);
+        OpenWindow(FormId::MainForm, false);
+        UnloadWindow(FormId::FrmStart);
+    }
+}
+
+void Game::StartWindowClick(int element) {
+    if (element != cmdStart) return;
+    Form& f = F(FormId::FrmStart);
+    TitlePhase = 1;
+    f.elements[cmdStart].enabled = false;
+    f.elements[cmdStart].visible = false;
+    EnableTimer(f, Timer2, true);
+}
+
+void Game::InfoWindowClick(FormId form, int element) {
+    if (element != ReturnButtonOf(F(form))) return;
+    if (form == FormId::FrmEnd) EndProgram();  // "GOOD BYE!"
+    else UnloadWindow(form);                   // "RETURN TO GAME"
+}
+
+}  // namespace rv
