@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Render every picture of the game from the SVG sources under assets/art/.
+
+    build_art.py --data DATA_DIR --elements ELEMENTS_DIR [--contact OUT.png] [--strict]
+
+Scene pictures go to DATA_DIR; element pictures (each also at double size as
+NAME@2x.EXT) go to ELEMENTS_DIR. A scene or element whose SVG does not exist
+yet gets a labelled placeholder of the right size and format, so the game
+always builds.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+# No bytecode next to the sources: the build watches tools/art/ for changes.
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import layout  # noqa: E402
+import generators  # noqa: E402
+import placeholders  # noqa: E402
+from bmpwrite import write_bmp  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SCENE_SRC = os.path.join(ROOT, "assets", "art", "scenes")
+ELEMENT_SRC = os.path.join(ROOT, "assets", "art", "elements")
+
+RSVG = "rsvg-convert"
+# The ImageMagick of the system; another `convert` earlier on the PATH is not it.
+CONVERT = "/usr/bin/convert"
+
+SVG_NS = "http://www.w3.org/2000/svg"
+ET.register_namespace("", SVG_NS)
+ET.register_namespace("xlink", "http://www.w3.org/1999/xlink")
+
+# Soft edges of the free-standing figures are blended onto this before the
+# alpha is cut to one bit, so no light fringe shows on the night scenes.
+GIF_MATTE = "#0c0618"
+
+
+class ArtError(Exception):
+    pass
+
+
+def run(cmd, **kw):
+    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
+    if r.returncode != 0:
+        raise ArtError(f"{' '.join(cmd)} failed:\n{r.stderr.decode(errors='replace')}")
+    return r.stdout
+
+
+# ---------------------------------------------------------------- SVG variants
+
+def _hide(el):
+    el.set("display", "none")
+    style = el.get("style")
+    el.set("style", (style + ";" if style else "") + "display:none")
+
+
+def svg_variant(svg_text, viewbox, size, hide=(), only=None):
+    """The scene with some groups hidden and the view set to one rectangle.
+
+    viewbox: (x, y, w, h) in scene units; size: output (w, h) in pixels.
+    hide: ids of groups to hide. only: if given, the one group that stays
+    visible (everything else at the top level except <defs> is hidden).
+    """
+    root = ET.fromstring(svg_text)
+    ids = {}
+    for el in root.iter():
+        i = el.get("id")
+        if i:
+            ids[i] = el
+    for name in hide:
+        if name in ids:
+            _hide(ids[name])
+    if only is not None:
+        target = ids.get(only)
+        if target is None:
+            raise ArtError(f"no group id={only}")
+        # Keep the chain from the root to the target, hide all siblings on it.
+        parents = {c: p for p in root.iter() for c in p}
+        chain = set()
+        el = target
+        while el is not None:
+            chain.add(el)
+            el = parents.get(el)
+        for p in chain - {target}:
+            for child in p:
+                tag = child.tag.split("}")[-1]
+                if child not in chain and tag not in ("defs", "style", "title", "desc", "metadata"):
+                    _hide(child)
+    x, y, w, h = viewbox
+    root.set("viewBox", f"{x:g} {y:g} {w:g} {h:g}")
+    root.set("width", str(size[0]))
+    root.set("height", str(size[1]))
+    root.set("preserveAspectRatio", "none")
+    return ET.tostring(root, encoding="unicode")
+
+
+def group_ids(svg_text):
+    root = ET.fromstring(svg_text)
+    return {el.get("id") for el in root.iter() if el.get("id")}
+
+
+# ---------------------------------------------------------------- conversion
+
+def render(svg_text, tmpdir, tag, zoom):
+    src = os.path.join(tmpdir, tag + ".svg")
+    png = os.path.join(tmpdir, tag + ".png")
+    with open(src, "w", encoding="utf-8") as f:
+        f.write(svg_text)
+    cmd = [RSVG, "-f", "png", "-o", png]
+    if zoom != 1:
+        cmd += ["-z", str(zoom)]
+    run(cmd + [src])
+    return png
+
+
+def raw_rgb(png, w, h, colours=None):
+    cmd = [CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off"]
+    # Rendering is exact already; this only guards against rounding by rsvg.
+    cmd += ["-resize", f"{w}x{h}!"]
+    if colours:
+        cmd += ["-dither", "FloydSteinberg", "-colors", str(colours)]
+    data = run(cmd + ["-depth", "8", "rgb:-"])
+    if len(data) != w * h * 3:
+        raise ArtError(f"{png}: got {len(data)} bytes for {w}x{h}")
+    return data
+
+
+def encode(png, out, kind, w, h):
+    tmp = out + ".part"
+    if kind == "jpg":
+        run([CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off",
+             "-resize", f"{w}x{h}!", "-strip", "-quality", "90", "JPEG:" + tmp])
+    elif kind in ("bmp4", "bmp8", "bmp24"):
+        bpp = {"bmp4": 4, "bmp8": 8, "bmp24": 24}[kind]
+        colours = {4: 16, 8: 256, 24: None}[bpp]
+        write_bmp(tmp, w, h, raw_rgb(png, w, h, colours), bpp)
+    elif kind == "gif":
+        run([CONVERT, png, "-resize", f"{w}x{h}!",
+             "(", "-clone", "0", "-background", GIF_MATTE, "-alpha", "remove", "-alpha", "off", ")",
+             "(", "-clone", "0", "-alpha", "extract", "-threshold", "50%", ")",
+             "-delete", "0", "-alpha", "off", "-compose", "CopyOpacity", "-composite",
+             "-colors", "255", "GIF:" + tmp])
+    elif kind == "png16":
+        run([CONVERT, png, "-resize", f"{w}x{h}!", "-channel", "A", "-threshold", "50%",
+             "+channel", "-dither", "None", "-colors", "15", "PNG8:" + tmp])
+    else:
+        raise ArtError(f"unknown kind {kind}")
+    os.replace(tmp, out)
+
+
+# ---------------------------------------------------------------- jobs
+
+def load_scene_svg(scene, strict, warn):
+    path = os.path.join(SCENE_SRC, scene + ".svg")
+    cuts = layout.cuts_of(scene)
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        try:
+            ids = group_ids(text)
+            missing = [c.name for c in cuts if c.name not in ids]
+            if not missing:
+                return text
+            problem = f"{path}: no group for {', '.join(missing)}"
+        except ET.ParseError as e:
+            problem = f"{path}: {e}"
+        if strict:
+            raise ArtError(problem)
+        warn(problem + " -- using a placeholder")
+    return placeholders.scene_svg(scene, cuts)
+
+
+def load_element_svg(el, strict, warn):
+    path = os.path.join(ELEMENT_SRC, el.name + ".svg")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        try:
+            ET.fromstring(text)
+            return text
+        except ET.ParseError as e:
+            if strict:
+                raise ArtError(f"{path}: {e}")
+            warn(f"{path}: {e} -- using a placeholder")
+    gen = generators.GENERATED.get(el.name)
+    if gen is not None:
+        return gen()
+    return placeholders.element_svg(el.name, el.size)
+
+
+def plan(data_dir, elements_dir, strict, warn):
+    """A list of (output path, svg text, zoom, kind, (w, h))."""
+    jobs = []
+    for sc in layout.SCENES:
+        text = load_scene_svg(sc.name, strict, warn)
+        present = group_ids(text)
+        transient = sorted(layout.TRANSIENT & present)
+        full = (0, 0, layout.SCENE_W, layout.SCENE_H)
+        jobs.append((os.path.join(data_dir, sc.file),
+                     svg_variant(text, full, full[2:], hide=transient),
+                     1, sc.kind, full[2:]))
+        for c in layout.cuts_of(sc.name):
+            for zoom, fname in ((1, c.file), (2, layout.hidpi_name(c.file))):
+                if c.kind == "gif":
+                    svg = svg_variant(text, c.rect, c.size, only=c.name)
+                else:
+                    others = [t for t in transient if t != c.name]
+                    svg = svg_variant(text, c.rect, c.size, hide=others)
+                size = (c.size[0] * zoom, c.size[1] * zoom)
+                jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size))
+    for el in layout.STANDALONE:
+        text = load_element_svg(el, strict, warn)
+        root = ET.fromstring(text)
+        root.set("width", str(el.size[0]))
+        root.set("height", str(el.size[1]))
+        if not root.get("viewBox"):
+            root.set("viewBox", f"0 0 {el.size[0]} {el.size[1]}")
+        text = ET.tostring(root, encoding="unicode")
+        for zoom, fname in ((1, el.file), (2, layout.hidpi_name(el.file))):
+            size = (el.size[0] * zoom, el.size[1] * zoom)
+            jobs.append((os.path.join(elements_dir, fname), text, zoom, el.kind, size))
+    return jobs
+
+
+def do_job(job, tmpdir):
+    out, svg, zoom, kind, (w, h) = job
+    tag = os.path.basename(out).replace("@", "_at_").replace(".", "_")
+    png = render(svg, tmpdir, tag, zoom)
+    encode(png, out, kind, w, h)
+    return out
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--data", required=True, help="directory for the scene pictures")
+    ap.add_argument("--elements", required=True, help="directory for the element pictures")
+    ap.add_argument("--contact", help="also write a contact sheet of everything to this PNG")
+    ap.add_argument("--strict", action="store_true",
+                    help="fail on a broken source instead of using a placeholder")
+    ap.add_argument("--jobs", type=int, default=2)
+    args = ap.parse_args(argv)
+
+    os.makedirs(args.data, exist_ok=True)
+    os.makedirs(args.elements, exist_ok=True)
+
+    def warn(msg):
+        print("build_art: warning: " + msg, file=sys.stderr)
+
+    try:
+        jobs = plan(args.data, args.elements, args.strict, warn)
+        with tempfile.TemporaryDirectory(prefix="rv-art-") as tmpdir:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+                futures = [pool.submit(do_job, j, tmpdir) for j in jobs]
+                for f in futures:
+                    f.result()
+    except ArtError as e:
+        print("build_art: error: " + str(e), file=sys.stderr)
+        return 1
+    if args.contact:
+        import contact_sheet
+        contact_sheet.make(args.contact, args.elements, args.data)
+    print(f"build_art: wrote {len(jobs)} pictures")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,3 @@
+"""SVG sources written by code, for pictures made of repeated geometry."""
+
+GENERATED = {}
