@@ -1,0 +1,59 @@
+// A game on the headless backend, driven the way a player drives the real one:
+// clicks and moves by pixel place (so every click goes through the hit test),
+// menu commands, and timer ticks delivered by hand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/game.hpp"
+#include "platform/headless/headless_backend.hpp"
+
+namespace rv::test {
+
+struct Harness {
+    HeadlessBackend be;
+    Game g{be};
+
+    // Runs the start window to its end: four title ticks, "START GAME", two
+    // ticks of the leaving timer. The main window is then open in the lobby.
+    void Boot();
+
+    // A click / a move at the centre of an element of the main window.
+    void ClickEl(E e);
+    void MoveOver(E e);
+    void MoveOverScene();                // a corner of the scene picture no object covers
+    void Verb(int verb);                 // clicks the verb's button
+    void Use(E hotspot) { Verb(VerbUse); ClickEl(hotspot); }
+    void Look(E hotspot) { Verb(VerbLook); ClickEl(hotspot); }
+    void Take(E hotspot) { Verb(VerbTake); ClickEl(hotspot); }
+    void Talk(E hotspot) { Verb(VerbTalk); ClickEl(hotspot); }
+    // Puts the named item in hand (TAKE on its slot) and clicks the target.
+    void Give(const std::string& itemName, E target);
+    int SlotOf(const std::string& itemName) const;   // 0 if not held
+    void PageToEnd();                    // "Next >>" until "OK!" shows, then "OK!"
+    void Menu(int item) { g.MenuClick(item); }
+    void TickMain(int timer) { g.Tick(FormId::MainForm, timer); }
+    void Restart();                      // "Restart Game", Yes, both timer ticks
+
+    // Walks by arrows and doors to a place (not a close-up) from wherever the
+    // hero stands outside a close-up.
+    void GoTo(int room);
+
+    const std::string& Comments() const { return g.Caption(rv::Comments); }
+    bool Shown(E e) const { return g.El(e).visible && g.El(e).enabled; }
+    std::vector<E> VisibleHotspots() const;
+};
+
+// The game's standing rules, checked after every event by the long-running
+// tests. Returns one line per broken rule; empty when all hold.
+std::vector<std::string> InvariantViolations(const Game& g);
+
+// Every scene object and close-up picture of the main window.
+const std::vector<E>& AllHotspots();
+
+// The shortest way through the whole game, from a fresh boot to the ending
+// window. Returns false (with a reason) if a step did not do what it should.
+bool PlayShortestPath(Harness& h, std::string* why);
+
+}  // namespace rv::test
