@@ -1,3 +1,140 @@
-"""SVG sources written by code, for pictures made of repeated geometry."""
+"""SVG sources written by code, for pictures made of repeated geometry.
 
-GENERATED = {}
+The dance floor's light show: a row of eight lamps over the floor, and the
+light-up tiles of the floor itself, each in red, blue and green. The tile grid
+is the one the dance floor scene draws, in scene coordinates, so the lit floor
+lines up with the scene when the game stretches the picture onto it.
+"""
+
+from layout import LIGHT_STRIP, LIGHT_FLOOR
+
+COLOURS = {
+    # name: (deep, bright, hot core)
+    "red": ("#6a0010", "#ff2a3a", "#ffd0d0"),
+    "blue": ("#001060", "#2a6aff", "#d0e0ff"),
+    "green": ("#00501a", "#2aff6a", "#d8ffe0"),
+}
+
+# The floor's perspective: lines run to this vanishing point; tile edges
+# across the floor lie at these heights (scene y), near to far.
+VANISH = (237.0, 40.0)
+TILE_W_NEAR = 16.0          # width of a tile at the bottom edge of the scene
+ROWS_Y = [233.0, 217.1, 203.7, 192.2, 182.3, 173.6, 165.9, 159.1, 153.0, 147.5]
+FLOOR_TOP = 147.5
+
+LAMPS = 8
+
+
+def lamp_centres():
+    """x of the lamps in scene coordinates."""
+    x0, _, w, _ = LIGHT_STRIP
+    step = w / LAMPS
+    return [x0 + step * (i + 0.5) for i in range(LAMPS)]
+
+
+def _x_at(k, y):
+    """Scene x of the k-th receding grid line at height y."""
+    vx, vy = VANISH
+    xb = vx + (k + 0.5) * TILE_W_NEAR
+    return vx + (xb - vx) * (y - vy) / (233.0 - vy)
+
+
+def floor_tiles():
+    """Tile quads [(row, col, [(x, y) * 4])] covering the floor, near rows first."""
+    tiles = []
+    for r in range(len(ROWS_Y) - 1):
+        y1, y0 = ROWS_Y[r], ROWS_Y[r + 1]
+        for k in range(-18, 18):
+            quad = [(_x_at(k, y0), y0), (_x_at(k + 1, y0), y0),
+                    (_x_at(k + 1, y1), y1), (_x_at(k, y1), y1)]
+            tiles.append((r, k, quad))
+    return tiles
+
+
+def _pts(quad):
+    return " ".join(f"{x:.2f},{y:.2f}" for x, y in quad)
+
+
+def lights_svg(colour):
+    deep, bright, core = COLOURS[colour]
+    x0, y0, w, h = LIGHT_STRIP
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+           f'viewBox="{x0} {y0} {w} {h}">',
+           '<defs>',
+           f'<filter id="glow" filterUnits="userSpaceOnUse" x="{x0}" y="{y0}" width="{w}" height="{h}">'
+           '<feGaussianBlur stdDeviation="3"/></filter>',
+           f'<radialGradient id="lens" cx="0.5" cy="0.4" r="0.6">'
+           f'<stop offset="0" stop-color="{core}"/><stop offset="0.45" stop-color="{bright}"/>'
+           f'<stop offset="1" stop-color="{deep}"/></radialGradient>',
+           f'<linearGradient id="beam" x1="0" y1="0" x2="0" y2="1">'
+           f'<stop offset="0" stop-color="{bright}" stop-opacity="0.55"/>'
+           f'<stop offset="1" stop-color="{bright}" stop-opacity="0"/></linearGradient>',
+           '</defs>',
+           f'<rect x="{x0}" y="{y0}" width="{w}" height="{h}" fill="#000"/>',
+           # the bar the lamps hang from
+           f'<rect x="{x0}" y="2" width="{w}" height="3" fill="#26202e"/>',
+           f'<rect x="{x0}" y="2" width="{w}" height="1" fill="#4a4058"/>']
+    for i, cx in enumerate(lamp_centres()):
+        # a short beam and a halo under each lamp
+        out.append(f'<path d="M{cx - 7:.1f},20 L{cx - 17:.1f},33 L{cx + 17:.1f},33 L{cx + 7:.1f},20 Z" '
+                   f'fill="url(#beam)"/>')
+        out.append(f'<ellipse cx="{cx:.1f}" cy="18" rx="14" ry="10" fill="{bright}" opacity="0.7" '
+                   f'filter="url(#glow)"/>')
+        # housing: yoke, can, rim
+        out.append(f'<rect x="{cx - 1.5:.1f}" y="4" width="3" height="4" fill="#3a3444"/>')
+        out.append(f'<rect x="{cx - 9:.1f}" y="7" width="18" height="9" rx="2" fill="#1c1822" '
+                   f'stroke="#4e4660" stroke-width="0.8"/>')
+        out.append(f'<ellipse cx="{cx:.1f}" cy="18" rx="9" ry="5" fill="url(#lens)" '
+                   f'stroke="#08060a" stroke-width="0.8"/>')
+        out.append(f'<ellipse cx="{cx - 3:.1f}" cy="16.6" rx="2.6" ry="1.3" fill="#fff" opacity="0.8"/>')
+    out.append('</svg>')
+    return "\n".join(out)
+
+
+def floor_svg(colour, shown_w):
+    """The lit floor under the rectangle the game shows it in (shown_w wide)."""
+    deep, bright, core = COLOURS[colour]
+    x0, y0, _, h = LIGHT_FLOOR
+    w = shown_w
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+           f'viewBox="{x0} {y0} {w} {h}" preserveAspectRatio="none">',
+           '<defs>',
+           f'<filter id="glow" filterUnits="userSpaceOnUse" x="{x0}" y="{y0}" width="{w}" height="{h}">'
+           '<feGaussianBlur stdDeviation="2.5"/></filter>',
+           f'<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">'
+           f'<stop offset="0" stop-color="{bright}"/><stop offset="1" stop-color="{deep}"/></linearGradient>',
+           f'<radialGradient id="hot" cx="0.5" cy="0.5" r="0.5">'
+           f'<stop offset="0" stop-color="{core}"/><stop offset="0.5" stop-color="{bright}"/>'
+           f'<stop offset="1" stop-color="{bright}" stop-opacity="0.6"/></radialGradient>',
+           '</defs>',
+           f'<rect x="{x0}" y="{y0}" width="{w}" height="{h}" fill="#000"/>']
+    lit = []
+    for r, k, quad in floor_tiles():
+        # Checkerboard of hot and dim tiles, with every third hot tile the hottest.
+        if (r + k) % 2 == 0:
+            fill = "url(#hot)" if (k + 3 * r) % 3 == 0 else "url(#tile)"
+            lit.append(f'<polygon points="{_pts(quad)}" fill="{fill}"/>')
+        else:
+            lit.append(f'<polygon points="{_pts(quad)}" fill="{deep}" opacity="0.8"/>')
+    out.append('<g filter="url(#glow)" opacity="0.9">' + "".join(lit) + '</g>')
+    out += lit
+    # Black grout between tiles, drawn over the glow.
+    for r in range(len(ROWS_Y)):
+        y = ROWS_Y[r]
+        out.append(f'<path d="M{x0 - 5},{y:.2f} H{x0 + w + 5}" stroke="#000" stroke-width="0.9"/>')
+    for k in range(-18, 19):
+        out.append(f'<path d="M{_x_at(k, FLOOR_TOP):.2f},{FLOOR_TOP} L{_x_at(k, 233):.2f},233" '
+                   f'stroke="#000" stroke-width="0.9"/>')
+    out.append('</svg>')
+    return "\n".join(out)
+
+
+GENERATED = {
+    "DFLights1": lambda: lights_svg("red"),
+    "DFLights2": lambda: lights_svg("blue"),
+    "DFLights3": lambda: lights_svg("green"),
+    "DFfloorRed": lambda: floor_svg("red", LIGHT_FLOOR[2]),
+    # The blue floor is shown narrower than the other two.
+    "DFfloorBlue": lambda: floor_svg("blue", 202),
+    "DFfloorGreen": lambda: floor_svg("green", LIGHT_FLOOR[2]),
+}
