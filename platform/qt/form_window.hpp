@@ -1,0 +1,131 @@
+// One top-level window per open form, with one child widget per element of its
+// table, stacked in the table's front-to-back order. The element widgets take
+// no mouse input: the client area hit-tests every press and move through the
+// game, exactly as the tables say, so what is drawn and what is clicked never
+// disagree.
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+#include <vector>
+
+#include "core/ui_model.hpp"
+
+class QAction;
+class QMenuBar;
+class QTimer;
+
+namespace rv::ui {
+
+class QtBackend;
+
+class ClientArea : public QWidget {
+    Q_OBJECT
+public:
+    ClientArea(QtBackend& backend, FormId form, QWidget* parent);
+    void UpdateCursor();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QtBackend& backend_;
+    FormId form_;
+    QPoint lastMove_{-1, -1};
+};
+
+// An image element: its picture stretched to the element's size, or at the
+// picture's own size.
+class ImageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageView(QWidget* parent);
+    void SetPicture(const QPixmap& picture, bool stretch);
+    bool Pressable() const { return pressable_; }
+    void SetPressable(bool on) { pressable_ = on; }
+
+signals:
+    void pressed();  // an assistive technology's "press"
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap picture_;
+    QPixmap scaled_;  // picture_ at the widget's size, made once per size
+    bool stretch_ = false;
+    bool pressable_ = false;
+};
+
+class ElementLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElementLabel(QWidget* parent);
+    bool Pressable() const { return pressable_; }
+    void SetPressable(bool on) { pressable_ = on; }
+
+signals:
+    void pressed();
+
+private:
+    bool pressable_ = false;
+};
+
+class ShapeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShapeView(QWidget* parent);
+    void SetShape(QColor border, int borderWidth, QColor fill);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor border_, fill_;
+    int borderWidth_ = 1;
+};
+
+class FormWindow : public QWidget {
+    Q_OBJECT
+public:
+    FormWindow(QtBackend& backend, const Form& form);
+    ~FormWindow() override;
+
+    FormId Id() const { return id_; }
+    ClientArea* Client() const { return client_; }
+    QWidget* ElementWidget(int i) const;
+
+    // Brings every widget, menu item and timer in line with the table.
+    void Sync(const Form& form);
+    void StopTimers();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Build(const Form& form);
+    void ApplyElement(int i, const Element& e);
+    void SyncTimers(const Form& form);
+
+    QtBackend& backend_;
+    FormId id_;
+    ClientArea* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    std::vector<QAction*> actions_;
+    std::vector<QWidget*> widgets_;
+    std::vector<Element> applied_;
+    std::vector<bool> appliedValid_;
+    std::vector<QTimer*> timers_;
+    std::vector<unsigned> timerGenerations_;
+    Rgb backColor_{1, 2, 3};
+    bool backValid_ = false;
+};
+
+// Client pixels of a place in twips, rounded the way the hit test reads a
+// pixel (by its centre), so a drawn element covers exactly the pixels that hit it.
+int TwipsToPixelEdge(int twips);
+
+}  // namespace rv::ui

@@ -1,0 +1,367 @@
+#include "platform/qt/qt_backend.hpp"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+#include "core/game.hpp"
+#include "platform/qt/form_window.hpp"
+
+namespace rv::ui {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "LeftButton@2x.bmp" -> "LeftButton"
+QString BaseKey(const QString& fileName) {
+    QString base = QFileInfo(fileName).completeBaseName();
+    if (base.endsWith(QLatin1String("@2x"))) base.chop(3);
+    return base;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- fonts
+
+QFont GameFont(const Font& font) {
+    static const bool haveSansSerif = [] {
+        return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")) >= 0;
+    }();
+    // Point sizes at 96 dots an inch: 8.25 -> 11 px, 9.75 -> 13, 12 -> 16, 13.5 -> 18, 18 -> 24.
+    const int emPx = static_cast<int>(font.points * 96.0 / 72.0 + 0.5);
+    // The bitmap font's strikes are named by their cell height: 13 px holds the
+    // 11 px face, 16 the 13 px face, 20 the 16 px face. Larger sizes have no
+    // strike and use an outline font of the same look.
+    int strike = 0;
+    if (emPx <= 11) strike = 13;
+    else if (emPx <= 13) strike = 16;
+    else if (emPx <= 16) strike = 20;
+    QFont f;
+    if (haveSansSerif && strike) {
+        f = QFont(QStringLiteral("MS Sans Serif"));
+        f.setPixelSize(strike);
+        f.setStyleStrategy(QFont::PreferBitmap);
+    } else {
+        f = QFont(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(emPx);
+    }
+    f.setBold(font.bold);
+    return f;
+}
+
+// ---------------------------------------------------------------- accessibility
+
+namespace {
+
+// Pictures and labels that the game answers clicks on offer a "press" action,
+// which reaches the game like a click on the element.
+class PressableAccessible : public QAccessibleWidget {
+public:
+    PressableAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    QStringList actionNames() const override {
+        if (Pressable() && widget()->isEnabled()) return {pressAction()};
+        return {};
+    }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !Pressable() || !widget()->isEnabled()) return;
+        if (auto* v = qobject_cast<ImageView*>(widget())) emit v->pressed();
+        if (auto* l = qobject_cast<ElementLabel*>(widget())) emit l->pressed();
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        if (t == QAccessible::Description) return widget()->accessibleDescription();
+        if (t == QAccessible::Value) {
+            if (auto* l = qobject_cast<ElementLabel*>(widget())) return l->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    bool Pressable() const {
+        if (auto* v = qobject_cast<ImageView*>(widget())) return v->Pressable();
+        if (auto* l = qobject_cast<ElementLabel*>(widget())) return l->Pressable();
+        return false;
+    }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (className == QLatin1String("rv::ui::ImageView")) return new PressableAccessible(w, QAccessible::Graphic);
+    if (className == QLatin1String("rv::ui::ElementLabel")) return new PressableAccessible(w, QAccessible::StaticText);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QAccessible::installFactory(AccessibleFactory);
+}
+
+// ---------------------------------------------------------------- backend
+
+QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
+    InstallAccessibility();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QDirIterator it(QStringLiteral(":/el"), QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QFileInfo(path).fileName();
+        if (QFileInfo(path).completeBaseName().endsWith(QLatin1String("@2x"))) continue;
+        elementFiles_.insert(BaseKey(name), path);
+        elementFiles_.insert(name, path);
+    }
+    // The hand is the game's emblem: it is also every window's icon.
+    QIcon icon;
+    for (const char* f : {":/el/HandCursor.png", ":/el/HandCursor@2x.png"})
+        if (QFileInfo::exists(QLatin1String(f))) icon.addFile(QLatin1String(f));
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    sound_ = std::make_unique<SoundPlayer>();
+}
+
+QtBackend::~QtBackend() {
+    for (auto& w : windows_) delete w.data();
+}
+
+void QtBackend::Attach(Game& game) { game_ = &game; }
+
+bool QtBackend::CheckAssets() {
+    const auto missing = locator_.Missing(RequiredAssets());
+    if (missing.empty()) return true;
+    std::string list;
+    for (const auto& m : missing) list += (list.empty() ? "" : ", ") + m;
+    std::fprintf(stderr, "rocco-velvet: cannot start, files missing: %s\n", list.c_str());
+    ShowMessageBox(MissingAssetsText(missing, locator_.Dirs()), "Rocco Velvet", BoxKind::Ok);
+    return false;
+}
+
+void QtBackend::PlaySound(const std::string& file, bool looped) {
+    if (ended_ || !sound_) return;
+    // A new sound stops the one playing even when it cannot be played itself.
+    sound_->Play(locator_.Find(file), looped);
+}
+
+std::string QtBackend::LoadPictureFile(const std::string& file) {
+    const QString key = Q(file);
+    if (!sceneCache_.contains(key)) {
+        QPixmap picture;
+        const std::string path = locator_.Find(file);
+        if (!path.empty()) {
+            QImageReader reader(Q(path));
+            reader.setDecideFormatFromContent(true);
+            const QImage image = reader.read();
+            ++sceneDecodes_;
+            if (!image.isNull()) picture = QPixmap::fromImage(image);
+        }
+        sceneCache_.insert(key, picture);  // a picture that cannot be read stays empty
+    }
+    return file;
+}
+
+QPixmap QtBackend::Picture(const std::string& key, int scale) {
+    if (key.empty()) return {};
+    const QString k = Q(key);
+    if (auto it = sceneCache_.constFind(k); it != sceneCache_.constEnd()) return *it;
+    const auto file = elementFiles_.constFind(k);
+    if (file == elementFiles_.constEnd()) return {};
+    QString path = *file;
+    if (scale > 1) {
+        const QFileInfo info(path);
+        const QString hi = info.path() + '/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        if (QFileInfo::exists(hi)) path = hi;
+    }
+    if (auto it = elementCache_.constFind(path); it != elementCache_.constEnd()) return *it;
+    QPixmap picture;
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        picture = QPixmap::fromImage(image);
+        if (path != *file) picture.setDevicePixelRatio(2.0);
+    }
+    elementCache_.insert(path, picture);
+    return picture;
+}
+
+const QCursor& QtBackend::HandCursor() {
+    if (!hand_) {
+        const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+        const QPixmap hand = Picture("HandCursor", dpr > 1.0 ? 2 : 1);
+        hand_ = hand.isNull() ? std::make_unique<QCursor>(Qt::PointingHandCursor)
+                              : std::make_unique<QCursor>(hand, 12, 1);
+    }
+    return *hand_;
+}
+
+QWidget* QtBackend::BoxParent() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (FormId id : {FormId::FrmEnd, FormId::FrmAbout, FormId::FrmCredits, FormId::FrmHelp, FormId::MainForm,
+                      FormId::FrmStart}) {
+        QWidget* w = Window(id);
+        if (w && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) {
+    const BoxAnswer refusal = kind == BoxKind::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    if (ended_) return refusal;
+    // What the handler changed before asking is on screen behind the box.
+    SyncAll();
+    if (boxHook) return boxHook(text, title, kind);
+    QMessageBox box(BoxParent());
+    box.setWindowTitle(Q(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Q(text));
+    if (kind == BoxKind::Ok) {
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    } else {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    if (kind == BoxKind::Ok) return BoxAnswer::Ok;
+    return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void QtBackend::ShowWindow(FormId id, bool modal) {
+    if (ended_ || !game_) return;
+    const int slot = static_cast<int>(id);
+    FormWindow* w = windows_[slot];
+    if (!w) {
+        const Form& form = game_->F(id);
+        w = new FormWindow(*this, form);
+        windows_[slot] = w;
+        w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        w->adjustSize();
+        const QSize size = w->size();
+        QWidget* main = Window(FormId::MainForm);
+        QRect over;
+        if (form.border == Border::FixedDialog && main && main != w && main->isVisible()) {
+            over = main->geometry();
+            // Kept with the main window, which keeps it off the task bar.
+            w->winId();
+            if (main->windowHandle()) w->windowHandle()->setTransientParent(main->windowHandle());
+        } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            over = screen->availableGeometry();
+        }
+        if (over.isValid()) w->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    }
+    w->Sync(game_->F(id));
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void QtBackend::CloseWindow(FormId id) {
+    const int slot = static_cast<int>(id);
+    FormWindow* w = windows_[slot];
+    if (!w) return;
+    windows_[slot] = nullptr;
+    w->StopTimers();
+    w->hide();
+    // Closing may be asked from inside one of the window's own events.
+    w->deleteLater();
+}
+
+void QtBackend::Refresh() {
+    if (ended_) return;
+    SyncAll();
+}
+
+void QtBackend::SyncAll() {
+    if (!game_) return;
+    for (auto& w : windows_)
+        if (w) w->Sync(game_->F(w->Id()));
+    for (auto& w : windows_)
+        if (w && w->isVisible()) w->Client()->UpdateCursor();
+}
+
+void QtBackend::EndProgram() {
+    if (ended_) return;
+    ended_ = true;
+    if (sound_) sound_->Halt();
+    for (auto& w : windows_) {
+        if (!w) continue;
+        w->StopTimers();
+        w->hide();
+    }
+    QCoreApplication::exit(0);
+}
+
+QWidget* QtBackend::Window(FormId form) const { return windows_[static_cast<int>(form)].data(); }
+
+QWidget* QtBackend::Client(FormId form) const {
+    FormWindow* w = windows_[static_cast<int>(form)];
+    return w ? w->Client() : nullptr;
+}
+
+QWidget* QtBackend::ElementWidget(FormId form, int element) const {
+    FormWindow* w = windows_[static_cast<int>(form)];
+    return w ? w->ElementWidget(element) : nullptr;
+}
+
+const Form* QtBackend::FormTable(FormId form) const { return game_ ? &game_->F(form) : nullptr; }
+
+void QtBackend::OnClick(FormId form, int x, int y) {
+    if (ended_ || !game_) return;
+    game_->ClickAt(form, x, y);
+}
+
+void QtBackend::OnMove(FormId form, int x, int y) {
+    if (ended_ || !game_) return;
+    game_->MoveAt(form, x, y);
+}
+
+void QtBackend::OnElementPressed(FormId form, int element) {
+    if (ended_ || !game_) return;
+    const Form& f = game_->F(form);
+    if (element < 0 || element >= static_cast<int>(f.elements.size())) return;
+    const Element& e = f.elements[element];
+    if (!e.visible || !e.enabled) return;
+    game_->Click(form, element);
+}
+
+void QtBackend::OnTick(FormId form, int timer) {
+    if (ended_ || !game_) return;
+    game_->Tick(form, timer);
+}
+
+void QtBackend::OnMenu(int item) {
+    if (ended_ || !game_) return;
+    game_->MenuClick(item);
+    // Qt flips a check mark by itself; the table has the last word.
+    if (!ended_) SyncAll();
+}
+
+void QtBackend::OnCloseBox(FormId form) {
+    if (ended_ || !game_) return;
+    if (!Window(form)) return;
+    game_->CloseBox(form);
+}
+
+}  // namespace rv::ui

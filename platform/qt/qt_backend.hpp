@@ -1,0 +1,106 @@
+// The real platform: Qt widgets draw every open window from its element table,
+// SDL2_mixer plays the sounds, QMessageBox asks the player.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ui_model.hpp"
+#include "platform/backend.hpp"
+#include "platform/qt/asset_locator.hpp"
+#include "platform/qt/sound_player.hpp"
+
+class QWidget;
+class QCursor;
+
+namespace rv {
+class Game;
+}
+
+namespace rv::ui {
+
+class FormWindow;
+
+class QtBackend : public QObject, public Backend {
+    Q_OBJECT
+public:
+    explicit QtBackend(AssetLocator locator = AssetLocator::Default());
+    ~QtBackend() override;
+
+    // The game whose events this backend delivers; set once, before Start().
+    void Attach(Game& game);
+
+    // At start, before the first window: every scene picture and sound must be
+    // somewhere the game looks. When some are not, one box says which and where
+    // the game looked, and the answer is false.
+    bool CheckAssets();
+
+    // ---- Backend
+    void PlaySound(const std::string& file, bool looped) override;
+    std::string LoadPictureFile(const std::string& file) override;
+    BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) override;
+    void ShowWindow(FormId form, bool modal) override;
+    void CloseWindow(FormId form) override;
+    void Refresh() override;
+    void EndProgram() override;
+
+    bool Ended() const { return ended_; }
+    bool SoundOpen() const { return sound_ && sound_->Open(); }
+    const AssetLocator& Locator() const { return locator_; }
+
+    // Answers message boxes instead of showing them (tests).
+    std::function<BoxAnswer(const std::string& text, const std::string& title, BoxKind kind)> boxHook;
+
+    // ---- Read access for tests and the windows.
+    QWidget* Window(FormId form) const;          // top-level window, or nullptr
+    QWidget* Client(FormId form) const;          // its client area
+    QWidget* ElementWidget(FormId form, int element) const;
+
+    // A picture by its key: an element picture carried with the program or a
+    // scene picture loaded by LoadPictureFile. Null when there is none or it
+    // could not be decoded. `scale` 2 prefers the double-density version.
+    QPixmap Picture(const std::string& key, int scale);
+    int SceneDecodes() const { return sceneDecodes_; }
+    const QCursor& HandCursor();
+
+    // ---- Events from the windows.
+    void OnClick(FormId form, int x, int y);
+    void OnMove(FormId form, int x, int y);
+    void OnElementPressed(FormId form, int element);
+    void OnTick(FormId form, int timer);
+    void OnMenu(int item);
+    void OnCloseBox(FormId form);
+    const Form* FormTable(FormId form) const;
+
+private:
+    void SyncAll();
+    QWidget* BoxParent() const;
+
+    AssetLocator locator_;
+    std::unique_ptr<SoundPlayer> sound_;
+    Game* game_ = nullptr;
+    bool ended_ = false;
+    std::array<QPointer<FormWindow>, kFormCount> windows_{};
+    QHash<QString, QString> elementFiles_;          // "LeftButton" -> ":/el/LeftButton.bmp"
+    QHash<QString, QPixmap> elementCache_;          // resource path -> picture
+    QHash<QString, QPixmap> sceneCache_;            // file name -> picture (null: unreadable)
+    int sceneDecodes_ = 0;
+    std::unique_ptr<QCursor> hand_;
+};
+
+// Registers the game's font with Qt (once) and returns the font for a size and
+// weight of the element tables.
+QFont GameFont(const Font& font);
+
+// Installs the accessibility interfaces of the game's picture and label widgets.
+void InstallAccessibility();
+
+}  // namespace rv::ui
