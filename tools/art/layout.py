@@ -128,3 +128,18 @@ def all_elements():
 def hidpi_name(filename):
     stem, ext = filename.rsplit(".", 1)
     return f"{stem}@2x.{ext}"
+
+
+# Which element lies in front where two overlap (the first lies in front).
+FRONT_TO_BACK = [
+    "Loading", "DFgirl2", "DFgirl1", "CloseGirl1", "CloseGirl2", "DFfloorRed", "Ldoorman",
+    "StrMan", "StrDoor", "Lgirl", "CloseGirl3", "DSdoor", "Ldoor", "RoseMan", "DSsign",
+    "Mints", "DScounter", "DSClerk", "BarFront", "BarBartender", "creditcard", "CloseBargirl",
+    "ticket", "LobbyCan", "Ring", "BarPool", "DFfloorGreen", "DFfloorBlue", "DFLights3",
+    "DFLights1", "DFLights2", "BarGirl", "CSdoor", "DSrack", "BarAshtray",
+]
+
+
+def back_to_front(cuts):
+    """The cuts in the order they are painted, hindmost first."""
+    return sorted(cuts, key=lambda c: -FRONT_TO_BACK.index(c.name))
