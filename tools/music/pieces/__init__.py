@@ -1,0 +1,4 @@
+"""The five pieces of the soundtrack, by Lenny Vox & the Neon Tubes.
+
+Each module has a `render()` that returns (left, right, looped) as float lists.
+"""
