@@ -63,6 +63,7 @@ def render_piece(job):
     t0 = time.time()
     mod = importlib.import_module("pieces." + module)
     left, right, looped = mod.render()
+    left, right = synth.dc_block(left, looped), synth.dc_block(right, looped)
     if looped:
         left, right = synth.master(left, right, LOOP_RMS_DB)
     else:

@@ -149,6 +149,12 @@ def onepole_lp(x, cutoff, state=0.0):
     return out
 
 
+def dc_block(x, loop):
+    """Remove any slow offset (below ~15 Hz) that would waste headroom."""
+    low = circular(onepole_lp, x, loop, cutoff=15.0)
+    return [a - b for a, b in zip(x, low)]
+
+
 def circular(filter_fn, x, loop, warm=4096, **kw):
     """Run a filter over a looped buffer as if it had always been playing: the
     tail of the loop warms the filter up before the first sample."""
@@ -396,9 +402,12 @@ def saw_pad(midi, dur, cutoff=1400.0, voices=3, spread=12.0, attack=0.25, releas
     n = gate + _samples(release * 1.2)
     mix = [0.0] * n
     for v in range(voices):
-        cents = spread * (v - (voices - 1) / 2.0) / max(1, (voices - 1) / 2.0)
+        # Slightly uneven detuning and quieter outer voices: the chorus shimmers
+        # without the whole chord swelling and sagging in step.
+        pos = (v - (voices - 1) / 2.0) / max(1, (voices - 1) / 2.0)
+        cents = spread * pos * (1.1 if pos > 0 else 0.9)
         w = osc("saw", f * 2 ** (cents / 1200.0), n, phase=0.31 * v)
-        mix = add_into(mix, w, 1.0 / voices)
+        mix = add_into(mix, w, (1.0 if pos == 0 else 0.6) / voices)
     mix = svf(mix, lambda t: cutoff * (0.7 + 0.3 * min(1.0, t / max(attack, 0.01))), 0.8)
     return mul(mix, adsr(n, attack, 0.5, 0.8, release, gate))
 
@@ -600,7 +609,8 @@ def nylon(midi, dur, bright=0.5, decay=2.0):
     f = hz(midi)
     gate = _samples(dur)
     n = gate + _samples(0.08)
-    period = SR / f
+    # Averaging two neighbours delays by half a sample; take it off the loop.
+    period = SR / f - 0.5
     p = int(period)
     frac = period - p
     rng = _rng("nylon", midi)

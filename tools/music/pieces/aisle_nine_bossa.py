@@ -67,16 +67,16 @@ def render():
             voicing = BARS[bar][1]
             for k, nm in enumerate(voicing):
                 s.hit("gtr", p0 + cb + k * 0.012, nylon(note(nm), beat * 0.8, bright=0.4),
-                      0.5 if cb % 1 == 0 else 0.42, jitter=0.003, rng=rng)
+                      0.9 if cb % 1 == 0 else 0.75, jitter=0.003, rng=rng)
         for cb in CLAVE:
-            s.hit("rim", p0 + cb, rim(variant=int(cb * 2) % 3), 0.35)
+            s.hit("rim", p0 + cb, rim(variant=int(cb * 2) % 3), 0.6)
         for e in range(16):
             s.hit("shaker", p0 + e * 0.5, shaker(variant=e % 4), 0.22 if e % 2 else 0.12,
                   jitter=0.004, rng=rng)
 
     for b, nm, ln in TUNE:
         m = note(nm)
-        s.hit("flute", b, flute(m, beat * ln * 0.95), 0.45)
+        s.hit("flute", b, flute(m, beat * ln * 0.95), 0.32)
         if b >= 32:
             s.hit("vibes", b, vibes(m - 12, beat * ln, decay=0.9), 0.22)
 

@@ -66,13 +66,13 @@ def render():
         if bar % 4 == 3:
             s.hit("kick", b0 + 3.5, kick(120.0, 45.0, 0.04, 0.28, 0.15, 1.3), 0.5)
         for sb in (1, 3):
-            s.hit("snare", b0 + sb, snare(200.0, 0.06, 0.13, 3000.0, 0.6, variant=sb), 0.5,
+            s.hit("snare", b0 + sb, snare(200.0, 0.06, 0.13, 3000.0, 0.6, variant=sb), 0.8,
                   jitter=0.004, rng=rng)
         s.hit("snare", b0 + 3.75, snare(220.0, 0.03, 0.05, 3500.0, 0.4, variant=3), 0.1)
         for e in range(8):
-            g = 0.22 if e % 2 == 0 else 0.14
+            g = 0.5 if e % 2 == 0 else 0.32
             s.hit("hat", b0 + e * 0.5, hat(0.035, variant=e % 2, tone=6000.0), g, jitter=0.005, rng=rng)
-        s.hit("hat", b0 + 3.25, hat(0.02, variant=2, tone=6000.0), 0.08)
+        s.hit("hat", b0 + 3.25, hat(0.02, variant=2, tone=6000.0), 0.2)
 
     # The muted horn tune.
     def play(phrase, start, gain):
@@ -108,7 +108,7 @@ def render():
         (s.bus("bass"), 0.0, 1.0),
         (keys, -0.3, 1.0),
         (horn, 0.15, 1.0),
-        (vinyl, 0.0, 0.4),
+        (vinyl, 0.0, 0.8),
         (kl, -1.0, 0.35), (kr, 1.0, 0.35),
         (hl, -1.0, 0.35), (hr, 1.0, 0.35),
     ])

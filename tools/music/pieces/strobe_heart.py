@@ -47,8 +47,8 @@ def render():
         for q in range(4):
             s.hit("kick", b0 + q, kick(), 1.0)
             if q in (1, 3):
-                s.hit("clap", b0 + q, clap(variant=q), 0.55)
-            s.hit("hat", b0 + q + 0.5, hat(0.16, True, variant=bar % 3), 0.32)
+                s.hit("clap", b0 + q, clap(variant=q), 0.7)
+            s.hit("hat", b0 + q + 0.5, hat(0.16, True, variant=bar % 3), 0.42)
             for sx in (0, 1, 3):
                 s.hit("hat", b0 + q + sx * 0.25, hat(0.03, variant=sx), 0.20 if sx else 0.26,
                       jitter=0.002, rng=rng)
@@ -71,13 +71,15 @@ def render():
     # Pad: detuned saws, breathing with the kick.
     for bar, ch in enumerate(CHORDS):
         for nm in PAD[ch]:
-            s.hit("pad", bar * 4, saw_pad(note(nm), beat * 3.9, cutoff=1500.0), 0.22)
+            # the filter opens over the first four bars, then stays open
+            cut = 800.0 + 200.0 * bar if bar < 4 else 1600.0
+            s.hit("pad", bar * 4, saw_pad(note(nm), beat * 3.9, cutoff=cut), 0.3)
 
     # Arpeggio: sixteenths up and down the chord, echoed left and right.
     order = (0, 1, 2, 3, 2, 1, 2, 3)
     for bar, ch in enumerate(CHORDS):
         tones = ARP[ch]
-        level = 0.22 if bar < 4 else 0.13
+        level = 0.3 if bar < 4 else 0.18
         for k in range(16):
             nm = tones[order[k % 8]]
             acc = 1.0 if k % 4 == 0 else 0.7
@@ -90,9 +92,9 @@ def render():
             s.hit("lead", start + b, lead(note(nm) + shift, beat * ln * 0.92, shape="saw", cutoff=2200.0,
                                         decay=0.3, sustain=0.55, release=0.2, attack=0.012, vib=0.12), gain)
 
-    play(HOOK_A, 16, -12, 0.22)
-    play(HOOK_A, 32, 0, 0.26)
-    play(HOOK_B, 48, 0, 0.26)
+    play(HOOK_A, 16, -12, 0.4)
+    play(HOOK_A, 32, 0, 0.42)
+    play(HOOK_B, 48, 0, 0.42)
 
     # ---- mix
     duck = ducker(s, depth=0.65, release_beats=0.5)

@@ -14,10 +14,10 @@ BARS = [
     ([(0, "Db2", 1.9), (2, "Ab1", 1.9)], (53, 56, 60, 63)),
     ([(0, "Bb1", 1.9), (2, "F2", 1.9)], (56, 60, 61, 65)),
     ([(0, "Eb2", 1.9), (2, "Bb1", 1.9)], (54, 58, 61, 65)),
-    ([(0, "Ab1", 1.9), (2, "Eb2", 1.4), (3.5, "A1", 0.45)], (54, 58, 60, 65)),
+    ([(0, "Ab1", 1.9), (2, "Eb2", 1.4), (3.5, "Gb1", 0.45)], (54, 58, 60, 65)),
     ([(0, "F1", .95), (1, "Ab1", .95), (2, "C2", .95), (3, "Eb2", .95)], (51, 56, 60, 65)),
     ([(0, "Bb1", .95), (1, "D2", .95), (2, "F2", .95), (3, "E2", .95)], (56, 59, 62, 65)),
-    ([(0, "Eb2", .95), (1, "Gb2", .95), (2, "Bb1", .95), (3, "Db2", .95)], (54, 58, 61, 65)),
+    ([(0, "Eb2", .95), (1, "Gb2", .95), (2, "Bb1", .95), (3, "A1", .95)], (54, 58, 61, 65)),
     ([(0, "Ab1", .95), (1, "C2", .95), (2, "Eb2", .95), (3, "D2", .95)], (54, 57, 60, 65)),
 ]
 
@@ -41,22 +41,22 @@ def render():
     for bar, (bass, voicing) in enumerate(BARS):
         b0 = bar * 4
         for bb, nm, ln in bass:
-            s.hit("bass", b0 + bb, upright(note(nm), beat * ln), 0.8, jitter=0.004, rng=rng)
+            s.hit("bass", b0 + bb, upright(note(nm), beat * ln), 0.55, jitter=0.004, rng=rng)
         # Piano: a rolled chord on one, a light Charleston push on the and of two.
         for k, m in enumerate(voicing):
-            s.hit("piano", b0 + k * 0.03, piano(m, beat * 1.4, vel=1), 0.16)
-            s.hit("piano", b0 + 1.5 + k * 0.01, piano(m, beat * 0.6, vel=0), 0.09)
+            s.hit("piano", b0 + k * 0.03, piano(m, beat * 1.4, vel=1), 0.22)
+            s.hit("piano", b0 + 1.5 + k * 0.01, piano(m, beat * 0.6, vel=0), 0.13)
         if bar % 2 == 1:
             for k, m in enumerate(voicing):
                 s.hit("piano", b0 + 3.5 + k * 0.01, piano(m + 12, beat * 0.4, vel=0), 0.05)
 
         # Brushes: a swish on every beat, taps on two and four; the ride's spang-a-lang.
         for q in range(4):
-            s.hit("brush", b0 + q, brush(beat * 0.7, variant=q), 0.35)
+            s.hit("brush", b0 + q, brush(beat * 0.7, variant=q), 0.6)
             if q in (1, 3):
-                s.hit("tap", b0 + q, brush_tap(variant=q), 0.35, jitter=0.003, rng=rng)
+                s.hit("tap", b0 + q, brush_tap(variant=q), 0.6, jitter=0.003, rng=rng)
             s.hit("kick", b0 + q, kick(80.0, 48.0, 0.03, 0.2, 0.0, 1.0), 0.18 if q % 2 == 0 else 0.1)
-        for rb, g in ((0, 0.22), (1, 0.26), (1.5, 0.14), (2, 0.22), (3, 0.26), (3.5, 0.14)):
+        for rb, g in ((0, 0.4), (1, 0.48), (1.5, 0.26), (2, 0.4), (3, 0.48), (3.5, 0.26)):
             s.hit("ride", b0 + rb, ride(0.9, variant=int(rb * 2) % 3), g, jitter=0.003, rng=rng)
 
     for b, nm, ln in TUNE:
