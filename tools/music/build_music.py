@@ -40,7 +40,10 @@ PIECES = {
     "intro.wav": "neon_overture",
 }
 
-GREETING = "Hey there... the name's Rocco. Rocco Velvet."
+# Spoken with a little swagger: up on the hello, a beat, then the name slow and low.
+GREETING = ('<speak><prosody rate="95%" pitch="+8%">Hey there...</prosody><break time="150ms"/>'
+            "the name's Rocco.<break time=\"250ms\"/>"
+            '<prosody rate="82%" pitch="-12%">Rocco Velvet.</prosody></speak>')
 
 
 def write_wav(path, left, right):
@@ -87,18 +90,18 @@ def run(cmd):
 
 def make_hello(out_dir):
     """The hero's greeting: espeak-ng speaks, sox trims the silence, takes the
-    metallic edge off with a low-pass, lowers the voice a touch, adds a small room
+    metallic edge off with a steep low-pass, warms the low end, adds a small room
     and normalises.  -R and -D keep sox's output identical from run to run."""
     for tool in ("espeak-ng", "sox"):
         if shutil.which(tool) is None:
             sys.exit("build_music: %s is needed to make hello.wav" % tool)
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
-        run(["espeak-ng", "-v", "en-us+m3", "-s", "138", "-p", "32", "-g", "4", "-w", raw, GREETING])
+        run(["espeak-ng", "-m", "-v", "en-us+m3", "-s", "150", "-p", "32", "-w", raw, GREETING])
         out = os.path.join(out_dir, "hello.wav.part")
         run(["sox", "-R", "-D", raw, "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "wav", out,
              "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
-             "highpass", "90", "lowpass", "4500", "bass", "+3", "120",
+             "highpass", "90", "lowpass", "4200", "lowpass", "4200", "bass", "+3", "120",
              "pad", "0", "0.5", "reverb", "22", "50", "60", "100", "10",
              "norm", "-1.5"])
         os.replace(out, os.path.join(out_dir, "hello.wav"))
