@@ -164,7 +164,7 @@ def load_scene_svg(scene, strict, warn):
     cuts = layout.cuts_of(scene)
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            text = f.read()
+            text = generators.expand(f.read())
         try:
             ids = group_ids(text)
             missing = [c.name for c in cuts if c.name not in ids]

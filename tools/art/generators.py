@@ -138,3 +138,43 @@ GENERATED = {
     "DFfloorBlue": lambda: floor_svg("blue", 202),
     "DFfloorGreen": lambda: floor_svg("green", LIGHT_FLOOR[2]),
 }
+
+
+def scene_floor_fragment():
+    """The dance floor's tiles, unlit, for the scene picture itself."""
+    out = ['<g>']
+    for r, k, quad in floor_tiles_wide():
+        shade = "#1c0c34" if (r + k) % 2 == 0 else "#120822"
+        out.append(f'<polygon points="{_pts(quad)}" fill="{shade}"/>')
+    out.append('</g><g stroke="#05020c" stroke-width="0.9">')
+    for y in ROWS_Y:
+        out.append(f'<path d="M-10,{y:.2f} H492"/>')
+    for k in range(-40, 41):
+        out.append(f'<path d="M{_x_at(k, FLOOR_TOP):.2f},{FLOOR_TOP} L{_x_at(k, 233):.2f},233"/>')
+    out.append('</g>')
+    return "".join(out)
+
+
+def floor_tiles_wide():
+    tiles = []
+    for r in range(len(ROWS_Y) - 1):
+        y1, y0 = ROWS_Y[r], ROWS_Y[r + 1]
+        for k in range(-40, 40):
+            quad = [(_x_at(k, y0), y0), (_x_at(k + 1, y0), y0),
+                    (_x_at(k + 1, y1), y1), (_x_at(k, y1), y1)]
+            tiles.append((r, k, quad))
+    return tiles
+
+
+# Markers a scene SVG may hold, as <!--@name@-->, and what replaces them.
+FRAGMENTS = {
+    "dance-floor-tiles": scene_floor_fragment,
+}
+
+
+def expand(svg_text):
+    for name, make in FRAGMENTS.items():
+        marker = f"<!--@{name}@-->"
+        if marker in svg_text:
+            svg_text = svg_text.replace(marker, make())
+    return svg_text
