@@ -28,16 +28,17 @@ sys.path.insert(0, HERE)
 
 import synth  # noqa: E402
 
-# file name -> (module in pieces/, target loudness in dBFS RMS)
 # The four area themes share one loudness so that walking through a door never
 # jumps in volume; the title music sits at the same level once it is in full swing.
 LOOP_RMS_DB = -15.0
+# file name -> (module in pieces/, trim in dB).  RMS alone overrates a kick-heavy
+# mix, so the club theme gets a small lift to sound as loud as its neighbours.
 PIECES = {
-    "lounge.wav": "velvet_hour",
-    "store.wav": "aisle_nine_bossa",
-    "dance.wav": "strobe_heart",
-    "street.wav": "curbside_groove",
-    "intro.wav": "neon_overture",
+    "lounge.wav": ("velvet_hour", -0.3),
+    "store.wav": ("aisle_nine_bossa", -0.3),
+    "dance.wav": ("strobe_heart", 0.6),
+    "street.wav": ("curbside_groove", 0.0),
+    "intro.wav": ("neon_overture", 0.0),
 }
 
 # Spoken with a little swagger: up on the hello, a beat, then the name slow and low.
@@ -62,22 +63,23 @@ def write_wav(path, left, right):
 
 
 def render_piece(job):
-    name, module, out_dir = job
+    name, (module, trim), out_dir = job
+    target = LOOP_RMS_DB + trim
     t0 = time.time()
     mod = importlib.import_module("pieces." + module)
     left, right, looped = mod.render()
     left, right = synth.dc_block(left, looped), synth.dc_block(right, looped)
     if looped:
-        left, right = synth.master(left, right, LOOP_RMS_DB)
+        left, right = synth.master(left, right, target)
     else:
         # The title music builds from silence; level it by its loud second half so
         # its climax matches the themes that follow.
         half = len(left) // 2
         probe_l, probe_r = left[half:], right[half:]
         ms = (sum(v * v for v in probe_l) + sum(v * v for v in probe_r)) / (2 * len(probe_l))
-        scale = 10 ** (LOOP_RMS_DB / 20.0) / (ms ** 0.5)
-        left, right = synth.master([v * scale for v in left], [v * scale for v in right], LOOP_RMS_DB,
-                                   reference_rms=10 ** (LOOP_RMS_DB / 20.0))
+        scale = 10 ** (target / 20.0) / (ms ** 0.5)
+        left, right = synth.master([v * scale for v in left], [v * scale for v in right], target,
+                                   reference_rms=10 ** (target / 20.0))
     write_wav(os.path.join(out_dir, name), left, right)
     return name, time.time() - t0
 
@@ -126,7 +128,7 @@ def main(argv=None):
     args = ap.parse_args(argv)
     os.makedirs(args.out, exist_ok=True)
     t0 = time.time()
-    jobs = [(name, module, args.out) for name, module in PIECES.items()]
+    jobs = [(name, piece, args.out) for name, piece in PIECES.items()]
     make_hello(args.out)
     make_blank(args.out)
     if args.jobs > 1:

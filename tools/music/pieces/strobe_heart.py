@@ -107,11 +107,11 @@ def render():
     lead_ = s.bus("lead")
     lel, ler = s.echo(lead_, 0.75, 0.32, taps=4, tone=2500.0, pingpong=True)
     left, right = s.mixdown([
-        (s.bus("kick"), 0.0, 1.0),
+        (s.bus("kick"), 0.0, 0.85),
         (s.bus("clap"), 0.05, 0.9),
         (s.bus("hat"), 0.3, 0.9),
         (s.bus("cym"), -0.2, 0.7),
-        (s.bus("bass"), 0.0, 0.85),
+        (s.bus("bass"), 0.0, 0.75),
         (pad, -0.7, 0.9),
         (pad_r, 0.7, 0.9),
         (arp, 0.15, 1.0),
