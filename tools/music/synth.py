@@ -368,6 +368,19 @@ def shaker(decay=0.05, variant=0):
 
 
 @lru_cache(maxsize=None)
+def riser(length, f0=400.0, f1=6000.0, variant=0):
+    """A noise sweep that swells up into the next downbeat."""
+    n = _samples(length)
+    nz = noise(n, _rng("riser", variant))
+    out = svf(nz, lambda t: f0 * (f1 / f0) ** (t / length), 2.5, "bp")
+    env = [(i / n) ** 2.5 for i in range(n)]
+    m = max(1, int(0.012 * SR))
+    for i in range(m):  # a quick fade at the very end, so it stops without a click
+        env[n - m + i] *= 1.0 - (i + 1) / m
+    return mul(out, env)
+
+
+@lru_cache(maxsize=None)
 def brush(length=0.22, variant=0):
     """A brush swish: filtered noise that swells and fades."""
     n = int((length + 0.2) * SR)

@@ -9,7 +9,7 @@ chord rings out through its echoes to about 19.5 s.
 
 import random
 
-from synth import (Song, SR, note, kick, clap, hat, crash, snare, saw_pad, acid_bass, lead, bell,
+from synth import (Song, SR, note, kick, clap, hat, crash, snare, saw_pad, acid_bass, lead, bell, riser,
                    sub_bass, onepole_lp, fade)
 
 CHORDS = ["Am", "F", "C", "G", "Am", "F", "Dm", "E", "A"]
@@ -72,6 +72,8 @@ def render():
                 s.hit("clap", b0 + k * 0.25, snare(variant=k % 2), 0.05 + 0.022 * k)
         if bar in (6, 8):
             s.hit("cym", b0, crash(2.2 if bar == 8 else 1.6), 0.55)
+        if bar in (1, 7):  # swell into the first card's beat and into the final chord
+            s.hit("cym", b0, riser(beat * 4, 300.0, 5000.0, variant=bar), 0.3 if bar == 1 else 0.4)
         if last:
             s.hit("kick", b0, kick(decay=0.5), 1.0)
             s.hit("clap", b0, clap(0.3), 0.5)

@@ -7,7 +7,7 @@ chord that leads straight back into the top of the loop.
 
 import random
 
-from synth import (Song, note, kick, clap, hat, crash, snare, saw_pad, acid_bass, lead,
+from synth import (Song, note, kick, clap, hat, crash, snare, saw_pad, acid_bass, lead, riser,
                    ducker, mul, svf, circular, onepole_lp)
 
 CHORDS = ["Am", "F", "C", "G"] * 3 + ["Dm", "F", "G", "E"]
@@ -57,6 +57,7 @@ def render():
         if bar in (7, 15):  # a snare run into the next section
             for k in range(8):
                 s.hit("clap", b0 + 2 + k * 0.25, snare(variant=k % 2), 0.12 + 0.04 * k)
+            s.hit("cym", b0, riser(beat * 4, variant=bar), 0.35)
 
     # Bass: octave-jumping off-beat pump.
     for bar, ch in enumerate(CHORDS):
