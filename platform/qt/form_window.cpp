@@ -67,13 +67,17 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
     if (p == lastMove_) return;
     lastMove_ = p;
     backend_.OnMove(form_, p.x(), p.y());
-    UpdateCursor();
+    UpdateCursor(p);
 }
 
 void ClientArea::UpdateCursor() {
+    // The last place the pointer moved to; the window system reports every move.
+    UpdateCursor(lastMove_.x() >= 0 ? lastMove_ : mapFromGlobal(QCursor::pos()));
+}
+
+void ClientArea::UpdateCursor(QPoint p) {
     const Form* form = backend_.FormTable(form_);
     if (!form) return;
-    const QPoint p = mapFromGlobal(QCursor::pos());
     bool hand = false;
     if (rect().contains(p)) {
         const int hit = HitTest(*form, PixelToTwips(p.x()), PixelToTwips(p.y()));

@@ -25,7 +25,9 @@ class ClientArea : public QWidget {
     Q_OBJECT
 public:
     ClientArea(QtBackend& backend, FormId form, QWidget* parent);
-    void UpdateCursor();
+    // The hand over an element that shows it, else the arrow.
+    void UpdateCursor();                 // where the pointer is now
+    void UpdateCursor(QPoint clientPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

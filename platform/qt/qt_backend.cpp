@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWindow>
 
 #include <cstdio>
@@ -121,6 +123,8 @@ void InstallAccessibility() {
 
 QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     InstallAccessibility();
+    // One style everywhere, so a button face shows exactly its colour.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(false);
     QDirIterator it(QStringLiteral(":/el"), QDir::Files);
     while (it.hasNext()) {

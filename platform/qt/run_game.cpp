@@ -1,7 +1,6 @@
 #include "platform/qt/run_game.hpp"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "core/game.hpp"
 #include "platform/qt/qt_backend.hpp"
@@ -9,8 +8,6 @@
 namespace rv::ui {
 
 int RunGame() {
-    // One style everywhere, so a button face shows exactly its colour.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QtBackend backend;
     if (!backend.CheckAssets()) return 1;
     Game game(backend);

@@ -1,0 +1,75 @@
+#include "qt_session.hpp"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+
+#include "platform/qt/form_window.hpp"
+#include "shell/windows.hpp"
+
+namespace rv::testing {
+
+QtSession::QtSession(ui::AssetLocator locator) : backend(std::move(locator)), game(backend) {
+    backend.Attach(game);
+    backend.boxHook = [this](const std::string& text, const std::string& title, BoxKind kind) {
+        boxes.push_back({text, title, kind});
+        if (!answers.empty()) {
+            const BoxAnswer a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        }
+        return kind == BoxKind::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    };
+}
+
+QRect QtSession::PixelRect(const Element& e) {
+    const int x0 = ui::TwipsToPixelEdge(e.left), y0 = ui::TwipsToPixelEdge(e.top);
+    return QRect(x0, y0, ui::TwipsToPixelEdge(e.left + e.width) - x0, ui::TwipsToPixelEdge(e.top + e.height) - y0);
+}
+
+QPoint QtSession::Centre(FormId form, int element) const {
+    return PixelRect(game.F(form).elements.at(element)).center();
+}
+
+void QtSession::ClickElement(FormId form, int element) {
+    QTest::mouseClick(backend.Client(form), Qt::LeftButton, {}, Centre(form, element));
+}
+
+void QtSession::MoveOver(FormId form, int element) {
+    QTest::mouseMove(backend.Client(form), Centre(form, element));
+}
+
+void QtSession::ToMainWindow() {
+    game.Start();
+    for (int i = 0; i < 4; ++i) game.Tick(FormId::FrmStart, EventTimer);
+    ClickElement(FormId::FrmStart, cmdStart);
+    game.Tick(FormId::FrmStart, Timer2);
+    game.Tick(FormId::FrmStart, Timer2);
+    QApplication::processEvents();  // the start window's widgets go away
+}
+
+void WriteWav(const std::string& path, double seconds) {
+    const int rate = 22050;
+    const auto frames = static_cast<std::uint32_t>(rate * seconds);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    out.write("data", 4);
+    u32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace rv::testing

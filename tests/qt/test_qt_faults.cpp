@@ -1,0 +1,216 @@
+// Missing and broken assets, no sound device, no display.
+#include <QApplication>
+#include <QTest>
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/main_form.hpp"
+#include "platform/qt/display_check.hpp"
+#include "platform/qt/sound_player.hpp"
+#include "qt_session.hpp"
+
+namespace rv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "rv-qt-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string Str() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+// Sets (or unsets) an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+TEST(Assets, LookedForInTheWorkingDirectoryFirstThenTheOtherPlaces) {
+    TempDir cwd, installed;
+    WriteFile(cwd.File("bar.jpg"), "cwd");
+    WriteFile(installed.File("bar.jpg"), "installed");
+    WriteFile(installed.File("dance.wav"), "installed");
+    ui::AssetLocator locator({cwd.Str(), installed.Str()});
+    EXPECT_EQ(locator.Find("bar.jpg"), cwd.File("bar.jpg"));
+    EXPECT_EQ(locator.Find("dance.wav"), installed.File("dance.wav"));
+    EXPECT_EQ(locator.Find("lobby.jpg"), "");
+    EXPECT_EQ(locator.Find("../bar.jpg"), "") << "only plain file names";
+    fs::create_directory(cwd.File("street.jpg"));
+    EXPECT_EQ(locator.Find("street.jpg"), "") << "a directory is not a picture";
+    EXPECT_EQ(locator.Missing({"bar.jpg", "lobby.jpg", "dance.wav", "hello.wav"}),
+              (std::vector<std::string>{"lobby.jpg", "hello.wav"}));
+}
+
+TEST(Assets, TheDefaultPlacesAreTheWorkingDirectoryTheInstallAndTheBuild) {
+    const auto dirs = ui::AssetLocator::Default().Dirs();
+    ASSERT_EQ(dirs.size(), 3u);
+    EXPECT_EQ(dirs[0], fs::current_path().string());
+    EXPECT_TRUE(Contains(dirs[1], "rocco-velvet"));
+    // The build tree has every file, so a game started anywhere finds them.
+    EXPECT_TRUE(ui::AssetLocator({dirs[2]}).Missing(ui::RequiredAssets()).empty());
+    EXPECT_EQ(ui::RequiredAssets().size(), 17u) << "ten scene pictures and seven sounds";
+}
+
+TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
+    TempDir empty, partial;
+    WriteFile(partial.File("bar.jpg"), "x");
+    WriteFile(partial.File("intro.wav"), "x");
+    QtSession s(ui::AssetLocator({empty.Str(), partial.Str()}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.backend.CheckAssets());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(s.boxes.size(), 1u);
+    const std::string& text = s.boxes[0].text;
+    EXPECT_EQ(s.boxes[0].kind, BoxKind::Ok);
+    for (const auto& f : ui::RequiredAssets()) {
+        const bool shouldBeNamed = f != "bar.jpg" && f != "intro.wav";
+        EXPECT_EQ(Contains(text, f), shouldBeNamed) << f;
+    }
+    EXPECT_TRUE(Contains(text, empty.Str()));
+    EXPECT_TRUE(Contains(text, partial.Str()));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(s.backend.Window(FormId::FrmStart), nullptr);
+
+    QtSession complete;  // the build tree's data
+    EXPECT_TRUE(complete.backend.CheckAssets());
+    EXPECT_TRUE(complete.boxes.empty());
+}
+
+TEST(Assets, UndecodablePictureDrawsNothingAndTheGameGoesOn) {
+    TempDir cwd;
+    WriteFile(cwd.File("bar.jpg"), std::string(4096, '\x5a'));
+    auto dirs = ui::AssetLocator::Default().Dirs();
+    dirs.insert(dirs.begin(), cwd.Str());
+    QtSession s{ui::AssetLocator(dirs)};
+    s.ToMainWindow();
+    QWidget* client = s.backend.Client(FormId::MainForm);
+    const QPoint inScene(100, 80);
+    EXPECT_NE(client->grab().toImage().pixelColor(inScene), QColor(0, 0, 64)) << "the lobby picture shows";
+
+    s.game.UnloadScene(s.game.s.CurrentRoom);
+    s.game.LoadScene(RoomBar);
+    s.backend.Refresh();
+    EXPECT_EQ(s.game.El(Background).picture, "bar.jpg");
+    EXPECT_TRUE(s.backend.Picture("bar.jpg", 1).isNull());
+    const QImage img = client->grab().toImage();
+    EXPECT_EQ(img.pixelColor(inScene), QColor(0, 0, 64)) << "no picture: the window shows through";
+    // The bar's objects still show and answer.
+    EXPECT_TRUE(s.backend.ElementWidget(FormId::MainForm, BarBartender)->isVisible());
+    s.ClickElement(FormId::MainForm, BarBartender);
+    EXPECT_NE(s.game.Caption(Comments), " ");
+}
+
+TEST(Assets, ScenePicturesAreDecodedOnce) {
+    QtSession s;
+    s.ToMainWindow();
+    const int afterLobby = s.backend.SceneDecodes();
+    EXPECT_EQ(afterLobby, 1);
+    for (int i = 0; i < 3; ++i) {
+        s.game.UnloadScene(s.game.s.CurrentRoom);
+        s.game.LoadScene(RoomBar);
+        s.game.UnloadScene(s.game.s.CurrentRoom);
+        s.game.LoadScene(RoomLobby);
+        s.backend.Refresh();
+    }
+    EXPECT_EQ(s.backend.SceneDecodes(), 2);
+}
+
+TEST(Sound, OneChannelNewSoundsReplaceTheOldAndBadFilesAreIgnored) {
+    TempDir dir;
+    WriteWav(dir.File("a.wav"), 2.0);
+    WriteWav(dir.File("b.wav"), 2.0);
+    WriteFile(dir.File("bad.wav"), "RIFF....not a wave at all");
+    ui::SoundPlayer player;
+    ASSERT_TRUE(player.Open()) << "the dummy driver is always there";
+    player.Play(dir.File("a.wav"), false);
+    Mix_Chunk* a = Mix_GetChunk(0);
+    EXPECT_TRUE(Mix_Playing(0));
+    player.Play(dir.File("b.wav"), true);
+    EXPECT_TRUE(Mix_Playing(0));
+    EXPECT_NE(Mix_GetChunk(0), a);
+    player.Play(dir.File("bad.wav"), true);
+    EXPECT_FALSE(Mix_Playing(0)) << "the old sound stops; the broken one does not play";
+    player.Play(dir.File("absent.wav"), false);
+    EXPECT_FALSE(Mix_Playing(0));
+    player.Play(dir.File("a.wav"), false);
+    EXPECT_EQ(Mix_GetChunk(0), a) << "decoded once and kept";
+}
+
+TEST(Sound, WithoutADeviceTheGameIsSilentAndSaysSoOnce) {
+    EnvVar driver("SDL_AUDIODRIVER", "no-such-audio-driver");
+    TempDir dir;
+    WriteWav(dir.File("a.wav"), 5.0);
+    ::testing::internal::CaptureStderr();
+    {
+        ui::SoundPlayer player;
+        EXPECT_FALSE(player.Open());
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) player.Play(dir.File("a.wav"), i % 2 == 0);
+        player.Halt();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(Contains(err, "without sound")) << err;
+}
+
+TEST(Display, QtsWindowSystemIsCheckedBeforeQtStarts) {
+    struct Case {
+        const char* platform;
+        const char* display;
+        bool available;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true, ""},
+        {nullptr, nullptr, false, "DISPLAY is not set"},
+        {"xcb", ":4711", false, "cannot be reached"},
+        {"no-such-platform", ":0", false, "not installed"},
+        {"no-such-platform;offscreen", nullptr, true, ""},
+        {"xcb:option=1", nullptr, false, "DISPLAY is not set"},
+    };
+    EnvVar session("XDG_SESSION_TYPE", nullptr);
+    for (const Case& c : cases) {
+        EnvVar platform("QT_QPA_PLATFORM", c.platform);
+        EnvVar display("DISPLAY", c.display);
+        std::string reason;
+        EXPECT_EQ(ui::DisplayAvailable(&reason), c.available) << (c.platform ? c.platform : "(unset)");
+        if (!c.available) EXPECT_TRUE(Contains(reason, c.reasonPart)) << reason;
+    }
+}
+
+}  // namespace
+}  // namespace rv::testing
