@@ -253,6 +253,8 @@ struct Case {
     const char* boxTitle;      // expected box, or nullptr: no box
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 void RunCase(const Case& c, Harness& h) {
     h.Boot();
     if (c.setup) c.setup(h);
