@@ -8,7 +8,7 @@ namespace rv::txt {
 namespace help {
 inline constexpr const char* Label1 = "QUICK REFERENCE";
 inline constexpr const char* Label2 = "Cursor Controls:";
-inline constexpr const char* Label3 = "LOOK: Look at particular objects and get detailed descriptions.";
+inline constexpr const char* Label3 = "LOOK: Get a detailed description of an object.";
 inline constexpr const char* Label4 = "TAKE: Take objects.";
 inline constexpr const char* Label5 =
     "ACTION/USE: Manipulates objects.  Think of it as a \"do\" or \"use\" command.";
@@ -50,7 +50,7 @@ inline constexpr const char* Label5 = "9-ELEVEN THEME:";
 inline constexpr const char* Label11 = "HELMSLEY'S THEME";
 inline constexpr const char* Label6 = "\"Neon Overture\" by Lenny Vox & the Neon Tubes";
 inline constexpr const char* Label7 = "\"Strobe Heart\" by Lenny Vox & the Neon Tubes";
-inline constexpr const char* Label8 = "\"Curbside Groove\" by Lenny Vox & the Neon Tubes";
+inline constexpr const char* Label8 = "\"Curbside Funk\" by Lenny Vox & the Neon Tubes";
 inline constexpr const char* Label9 = "\"Aisle Nine Bossa\" by Lenny Vox & the Neon Tubes";
 inline constexpr const char* Label10 = "\"Velvet Hour\" by Lenny Vox & the Neon Tubes";
 }  // namespace credits

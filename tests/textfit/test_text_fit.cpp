@@ -16,6 +16,7 @@
 #include "interaction/texts.hpp"
 #include "scenes/room_texts.hpp"
 #include "dialogue/texts.hpp"
+#include "shell/windows.hpp"
 
 namespace rv {
 namespace {
@@ -85,6 +86,20 @@ TEST(TextFit, EveryAnswerFitsTheMessageArea) {
     for (const char* s : {room::DanceTwoGirls, room::DanceOneGirl, room::DanceNoGirls})
         texts.push_back(std::string(room::Dance) + s);
     for (const std::string& t : texts) EXPECT_LE(WrappedHeight(font, width, t), height) << t;
+}
+
+TEST(TextFit, EveryLabelOfTheInformationAndEndingWindowsFits) {
+    for (FormId id : {FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout, FormId::FrmEnd}) {
+        const Form f = MakeForm(id);
+        for (const Element& e : f.elements) {
+            if (e.kind != Kind::Label) continue;
+            // Points to pixels at 96 dots per inch, as the window draws them.
+            const int pixels = static_cast<int>(e.font.points * 96.0 / 72.0 + 0.5);
+            const QFont font = GameFont(pixels, e.font.bold);
+            EXPECT_LE(WrappedHeight(font, e.width / 15, e.caption), e.height / 15)
+                << f.name << "." << e.name << ": " << e.caption;
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-"""Curbside Groove: the street theme.  84 BPM lo-fi hip-hop in F minor, 12 bars.
+"""Curbside Funk: the street theme.  84 BPM lo-fi hip-hop in F minor, 12 bars.
 
 A four-bar cycle (Fm9, Bbm9, Eb13, Abmaj9 turning on C7#9) played three times:
 first the keys, bass and lazy swung drums alone, then a muted synth horn takes the
