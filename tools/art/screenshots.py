@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Screenshots of the real game window in the club: lobby, bar, dance floor.
+
+    xvfb-run -a -s "-screen 0 1024x768x24" python3 tools/art/screenshots.py GAME OUTDIR
+
+Plays the title sequence, presses START GAME, then walks lobby -> bar ->
+lobby -> dance floor with the arrows and grabs the window at each stop.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+TWIPS = 15
+
+
+def sh(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout.strip()
+
+
+def wait_for(fn, timeout, what):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = fn()
+        if found:
+            return found
+        time.sleep(0.5)
+    raise SystemExit(f"screenshots: no {what} within {timeout} s")
+
+
+def start_window():
+    for line in sh("xwininfo", "-root", "-tree").splitlines():
+        if '"rocco-velvet"' in line and " 495x310+" in line:
+            x, y = line.rsplit("+", 2)[-2:]
+            return int(x), int(y)
+    return None
+
+
+def geometry(wid):
+    v = dict(line.split("=") for line in sh("xdotool", "getwindowgeometry", "--shell", wid).splitlines())
+    return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+
+def click(x, y):
+    sh("xdotool", "mousemove", str(x), str(y))
+    time.sleep(0.2)
+    sh("xdotool", "click", "1")
+    time.sleep(1.0)
+
+
+def centre(left, top, width, height):
+    return (left + width // 2) // TWIPS, (top + height // 2) // TWIPS
+
+
+def main():
+    game, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(out, exist_ok=True)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    with tempfile.TemporaryDirectory() as work:
+        proc = subprocess.Popen([game], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            sx, sy = wait_for(start_window, 20, "start window")
+            time.sleep(17)
+            bx, by = centre(2685, 3720, 2055, 495)
+            click(sx + bx, sy + by)
+            wid = wait_for(lambda: sh("xdotool", "search", "--onlyvisible", "--name", "^Rocco Velvet$",
+                                      check=False).split("\n")[0], 15, "main window")
+            time.sleep(1.5)
+            x, y, w, h = geometry(wid)
+            cy = y + h - 445  # the client area lies under the menu bar
+
+            def shot(name):
+                # Park the pointer on the bare window so no hover text shows.
+                sh("xdotool", "mousemove", str(x + 5), str(cy + 440))
+                time.sleep(0.8)
+                sh("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                   os.path.join(out, name + ".png"))
+
+            left, right = centre(480, 1920, 585, 1500), centre(8520, 1920, 585, 1500)
+            shot("lobby")
+            click(x + left[0], cy + left[1])
+            shot("bar")
+            click(x + right[0], cy + right[1])
+            click(x + right[0], cy + right[1])
+            shot("dance")
+        finally:
+            proc.terminate()
+            proc.wait(10)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    main()
