@@ -338,9 +338,18 @@ class Player:
         return wins
 
     def geometry(self, wid):
-        out = self.s.x(["xdotool", "getwindowgeometry", "--shell", wid])
-        g = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        """Screen place and size of a window. xwininfo translates the place to the
+        root window itself; xdotool's own report counts a reparenting window
+        manager's frame twice."""
+        out = self.s.x(["xwininfo", "-id", wid])
+        g = {}
+        for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"), ("w", "Width"),
+                           ("h", "Height")):
+            m = re.search(r"^\s*" + label + r":\s*(-?\d+)", out, re.M)
+            if not m:
+                raise Failure(f"xwininfo tells no {label} for window {wid}")
+            g[key] = int(m.group(1))
+        return g["x"], g["y"], g["w"], g["h"]
 
     def client_origin(self, wid, form):
         """Screen place of the client area's top-left pixel: the client area
@@ -377,8 +386,10 @@ class Player:
         if spot == (wid, x, y) and gap < 0.6:
             time.sleep(0.6 - gap)
         ox, oy = self.client_origin(wid, form)
-        self.s.x(["xdotool", "mousemove", "--sync", str(ox + x), str(oy + y)])
-        self.s.x(["xdotool", "click", "1"])
+        # One xdotool run: the server takes the move and the press in order.
+        # (No --sync: it waits for a move that never comes when the pointer
+        # already rests on the spot.)
+        self.s.x(["xdotool", "mousemove", str(ox + x), str(oy + y), "click", "1"])
         self.last_click = ((wid, x, y), time.monotonic())
 
     def click(self, name):
@@ -390,7 +401,7 @@ class Player:
     def hover(self, name):
         x, y = self.p.click("MainForm", name)
         ox, oy = self.client_origin(self.main, "MainForm")
-        self.s.x(["xdotool", "mousemove", "--sync", str(ox + x), str(oy + y)])
+        self.s.x(["xdotool", "mousemove", str(ox + x), str(oy + y)])
 
     # ---- reading the main window
 
@@ -482,8 +493,7 @@ class Player:
         bx, by, bw, bh = self.geometry(wid)
         if not (bx <= ext.x and ext.x + ext.width <= bx + bw and by <= ext.y and ext.y + ext.height <= by + bh):
             raise Failure(f"the OK button of '{title}' lies at {ext.x},{ext.y} outside its box at {bx},{by}")
-        self.s.x(["xdotool", "mousemove", "--sync", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2)])
-        self.s.x(["xdotool", "click", "1"])
+        self.s.x(["xdotool", "mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1"])
 
     # ---- the verbs, the inventory and walking
 
@@ -649,12 +659,12 @@ class Player:
         self.close_box("Taken!")
         self.expect_item(TICKET)
         self.use_item(TICKET)
-        self.close_box("I couldn't believe it happened to me!!")
         self.expect_item(WIN_TICKET)
 
         # The clerk trades the winning ticket for mints; eat them.
         self.go_to("dsinside")
         self.give(WIN_TICKET, "DSClerk")
+        self.close_box("I couldn't believe it happened to me!!")
         self.expect_item(MINTS)
         self.use_item(MINTS)
         self.close_box("MMMMM, minty!")
@@ -736,7 +746,7 @@ def main():
     ap.add_argument("--workdir", default=os.getcwd(), help="where logs and a failure screenshot go")
     args = ap.parse_args()
 
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "dbus-daemon", "import"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon", "import"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool}", file=sys.stderr)
             return 1
