@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""Start-up, memory and idle cost of the game against a bare Qt window, plus
+the in-process scene-change time and the headless figures, in one run.
+
+    python3 bench/run_bench.py --build build [--runs 5]
+
+Needs Xvfb, xdotool and a build of the tree (the game, bench/ and the tests'
+support library). Every X measurement runs on a private Xvfb display found
+with -displayfd. Paint times come from the X server's DAMAGE reports on a
+connection the script blocks on (xwatch.py), never from polling the screen.
+"""
+import argparse
+import glob
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xwatch import XWatch, MAP_NOTIFY, UNMAP_NOTIFY, DESTROY_NOTIFY  # noqa: E402
+
+START_SIZE = (495, 310)        # the start window
+MAIN_CLIENT = (768, 445)       # the main window's client area, under its menu bar
+TITLE_SEQUENCE_S = 16.0        # START GAME shows after the third title card
+DOUBLE_CLICK_GAP_S = 0.45      # Qt's double-click interval is 400 ms
+# The dance floor lies right of the lobby; its way back is the left arrow.
+# Centres of RightButton (8520,1920 585x1500) and LeftButton (480,1920 585x1500), twips / 15.
+RIGHT_ARROW = ((8520 + 585 // 2) // 15, (1920 + 1500 // 2) // 15)
+LEFT_ARROW = ((480 + 585 // 2) // 15, (1920 + 1500 // 2) // 15)
+CLK_TCK = os.sysconf('SC_CLK_TCK')
+
+
+class BenchError(Exception):
+    pass
+
+
+# ------------------------------------------------------------------ helpers
+
+def median(xs):
+    return statistics.median(xs) if xs else float('nan')
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    proc = subprocess.Popen(['Xvfb', '-displayfd', str(w), '-screen', '0', '1280x1024x24',
+                             '-nolisten', 'tcp', '-noreset'],
+                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        num = f.readline().strip()
+    if not num:
+        proc.kill()
+        raise BenchError('Xvfb did not start')
+    return proc, ':' + num
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def vm_hwm_kib(pid):
+    with open('/proc/%d/status' % pid) as f:
+        for line in f:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1])
+    raise BenchError('no VmHWM for %d' % pid)
+
+
+def thread_cpu(pid):
+    """CPU seconds used so far by each thread, by thread name."""
+    out = {}
+    for stat in glob.glob('/proc/%d/task/*/stat' % pid):
+        try:
+            with open(stat) as f:
+                text = f.read()
+        except OSError:
+            continue  # the thread has ended
+        name = text[text.index('(') + 1:text.rindex(')')]
+        fields = text[text.rindex(')') + 2:].split()
+        secs = (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime + stime
+        out[name] = out.get(name, 0.0) + secs
+    return out
+
+
+def cpu_over(pid, seconds):
+    """Per-thread and total CPU used over `seconds`, as % of one core."""
+    before = thread_cpu(pid)
+    time.sleep(seconds)
+    after = thread_cpu(pid)
+    per = {n: 100.0 * (after[n] - before.get(n, 0.0)) / seconds for n in after}
+    return sum(per.values()), per
+
+
+def xdotool(env, *args):
+    r = subprocess.run(['xdotool'] + [str(a) for a in args], env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise BenchError('xdotool %s: %s' % (' '.join(map(str, args)), r.stderr.strip()))
+
+
+def window_name(env, win):
+    return subprocess.run(['xdotool', 'getwindowname', str(win)], env=env, check=True,
+                          capture_output=True, text=True).stdout.rstrip('\n')
+
+
+# ------------------------------------------------------------------ X runs
+
+class Session:
+    """One program on the private display, watched through DAMAGE reports."""
+
+    def __init__(self, watch, env, argv, cwd):
+        self.watch, self.env = watch, env
+        watch.drain()
+        self.t0 = time.monotonic()
+        self.proc = subprocess.Popen(argv, env=env, cwd=cwd,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def first_paint(self, size):
+        got = self.watch.wait_first_paint(size[0], size[1], timeout=30)
+        if got is None:
+            raise BenchError('%s: no painted %dx%d window' % (self.proc.args[0], *size))
+        t, win = got
+        return t - self.t0, win
+
+    def wait_map(self, pred, what, timeout=20):
+        found = self.watch.wait_event(
+            lambda code, win, geo: code == MAP_NOTIFY and geo is not None and pred(win, geo), timeout)
+        if found is None:
+            raise BenchError('timed out waiting for ' + what)
+        return found
+
+    def wait_gone(self, target, timeout=10, fail=True):
+        found = self.watch.wait_event(
+            lambda code, win, geo: code in (UNMAP_NOTIFY, DESTROY_NOTIFY) and win == target, timeout)
+        if found is None and fail:
+            raise BenchError('window %d did not close' % target)
+        return found is not None
+
+    def close(self):
+        stop(self.proc)
+
+
+def play_game(watch, env, game, route, cwd):
+    """One run of the real game: start-up time, CPU on the dance floor, then the
+    whole route to the ending window, and the peak RSS at its end."""
+    s = Session(watch, env, [game], cwd)
+    try:
+        startup, start_win = s.first_paint(START_SIZE)
+        start_click = route[0]
+        assert start_click['form'] == 'start'
+        time.sleep(max(0.0, s.t0 + TITLE_SEQUENCE_S + 0.5 - time.monotonic()))
+        xdotool(env, 'mousemove', '--window', start_win, start_click['x'], start_click['y'], 'click', 1)
+        main_win, geo = s.wait_map(lambda win, g: g[2] == MAIN_CLIENT[0] and g[3] >= MAIN_CLIENT[1],
+                                   'the main window')
+        top = geo[3] - MAIN_CLIENT[1]  # the menu bar sits above the client area
+        last = [None, 0.0]
+
+        def click(x, y):
+            if last[0] == (x, y):
+                time.sleep(max(0.0, last[1] + DOUBLE_CLICK_GAP_S - time.monotonic()))
+            xdotool(env, 'mousemove', '--window', main_win, x, y + top, 'click', 1)
+            last[0], last[1] = (x, y), time.monotonic()
+
+        time.sleep(0.5)
+        click(*RIGHT_ARROW)   # the dance floor, with the light show running
+        time.sleep(1.0)
+        cpu, per_thread = cpu_over(s.proc.pid, 10.0)
+        click(*LEFT_ARROW)    # back to the lobby, where the route begins
+        for step in route[1:]:
+            if step['form'] != 'main':
+                raise BenchError('the route clicks a window the script does not know: %r' % step)
+            click(step['x'], step['y'])
+            for title in step['boxes']:
+                box, _ = s.wait_map(lambda win, g: win != main_win, 'the box "%s"' % title)
+                name = window_name(env, box)
+                if name != title:
+                    raise BenchError('expected the box "%s", got "%s"' % (title, name))
+                # Return on the box, through the keyboard focus the way a key
+                # press of the player arrives. A key that comes before Qt has
+                # made the new box active is lost, so it is pressed again.
+                for attempt in range(5):
+                    subprocess.run(['xdotool', 'windowfocus', '--sync', str(box), 'key', 'Return'], env=env,
+                                   capture_output=True, timeout=10)
+                    if s.wait_gone(box, timeout=2, fail=attempt == 4):
+                        break
+                last[0] = None
+            if step['ending']:
+                end, _ = s.wait_map(lambda win, g: win != main_win, 'the ending window')
+                name = window_name(env, end)
+                if name != 'Good going!':
+                    raise BenchError('expected the ending window, got "%s"' % name)
+            elif not step['boxes']:
+                time.sleep(0.05)
+        time.sleep(0.5)
+        if s.proc.poll() is not None:
+            raise BenchError('the game ended during the walk: ' + s.proc.stderr.read().decode())
+        hwm = vm_hwm_kib(s.proc.pid)
+        return startup, hwm, cpu, per_thread
+    finally:
+        s.close()
+
+
+def bare_run(watch, env, bare, cwd):
+    """The bare window: its start-up time (frameless, the start window's size),
+    then a second one at the main window's client size for memory and idle CPU."""
+    s = Session(watch, env, [bare, '%dx%d' % START_SIZE, 'frameless'], cwd)
+    try:
+        startup, _ = s.first_paint(START_SIZE)
+    finally:
+        s.close()
+    s = Session(watch, env, [bare, '%dx%d' % MAIN_CLIENT], cwd)
+    try:
+        s.first_paint(MAIN_CLIENT)
+        time.sleep(1.0)
+        cpu, per_thread = cpu_over(s.proc.pid, 10.0)
+        hwm = vm_hwm_kib(s.proc.pid)
+        return startup, hwm, cpu, per_thread
+    finally:
+        s.close()
+
+
+# ------------------------------------------------------------------ in-process and headless
+
+def run_json(argv, env=None):
+    out = subprocess.run(argv, env=env, check=True, capture_output=True, text=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+
+def timed(argv, env=None):
+    t0 = time.monotonic()
+    r = subprocess.run(argv, env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise BenchError('%s failed:\n%s' % (argv[0], r.stdout[-2000:] + r.stderr[-2000:]))
+    return time.monotonic() - t0
+
+
+def find_explore(build):
+    for pattern in ('tests/explore/*explore*', 'tests/explore/*', 'bin/*explore*'):
+        for path in sorted(glob.glob(os.path.join(build, pattern))):
+            if os.path.isfile(path) and os.access(path, os.X_OK):
+                return path
+    return None
+
+
+# ------------------------------------------------------------------ main
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('--build', default='build', help='the build directory (default: build)')
+    ap.add_argument('--runs', type=int, default=5, help='runs of each X measurement (at least 5)')
+    ap.add_argument('--json', help='also write the figures to this file')
+    args = ap.parse_args()
+    runs = max(5, args.runs)
+    build = os.path.abspath(args.build)
+    game = os.path.join(build, 'platform/qt/rocco-velvet')
+    bare = os.path.join(build, 'bench/rv-bare-window')
+    repaint = os.path.join(build, 'bench/rv-bench-repaint')
+    headless = os.path.join(build, 'bench/rv-bench-headless')
+    for exe in (game, bare, repaint, headless):
+        if not os.access(exe, os.X_OK):
+            raise BenchError('missing %s: build the tree first' % exe)
+
+    route = [json.loads(line) for line in
+             subprocess.run([headless, 'route'], check=True, capture_output=True, text=True).stdout.splitlines()]
+    rooms = {step['room'] for step in route if step['form'] == 'main'} | {2}
+    figures = {}
+
+    base_env = {k: v for k, v in os.environ.items() if not k.startswith(('QT_', 'SDL_'))}
+    base_env['SDL_AUDIODRIVER'] = 'dummy'
+    xvfb, display = start_xvfb()
+    watch = None
+    try:
+        env = dict(base_env, DISPLAY=display, QT_QPA_PLATFORM='xcb')
+        watch = XWatch(display)
+        with tempfile.TemporaryDirectory(prefix='rv-bench-') as cwd:
+            # One unmeasured run of each warms the file cache.
+            bare_run(watch, env, bare, cwd)
+            s = Session(watch, env, [game], cwd)
+            s.first_paint(START_SIZE)
+            s.close()
+            g, b = [], []
+            for i in range(runs):
+                b.append(bare_run(watch, env, bare, cwd))
+                g.append(play_game(watch, env, game, route, cwd))
+                print('  run %d: start-up %.0f / %.0f ms, peak RSS %.1f / %.1f MiB, CPU %.2f / %.2f %%' % (
+                    i + 1, g[-1][0] * 1000, b[-1][0] * 1000, g[-1][1] / 1024, b[-1][1] / 1024,
+                    g[-1][2], b[-1][2]), file=sys.stderr)
+    finally:
+        if watch:
+            watch.close()
+        stop(xvfb)
+
+    threads = {}
+    for _, _, _, per in g:
+        for name, pct in per.items():
+            threads.setdefault(name, []).append(pct)
+    figures['startup_ms'] = {'game': median([r[0] for r in g]) * 1000, 'bare': median([r[0] for r in b]) * 1000}
+    figures['peak_rss_mib'] = {'game': median([r[1] for r in g]) / 1024, 'bare': median([r[1] for r in b]) / 1024}
+    figures['dance_floor_cpu_pct'] = {'game': median([r[2] for r in g]), 'bare': median([r[2] for r in b]),
+                                      'game_threads': {n: median(v) for n, v in threads.items()}}
+    figures['rooms_walked'] = len(rooms)
+
+    off_env = dict(base_env, QT_QPA_PLATFORM='offscreen')
+    rp = [run_json([repaint, '10'], off_env) for _ in range(runs)]
+    figures['scene_change_ms'] = {
+        'median': median([r['median_ms'] for r in rp]),
+        'first_visit': median([r['first_visit_median_ms'] for r in rp]),
+        'revisit': median([r['revisit_median_ms'] for r in rp]),
+        'max': max(r['max_ms'] for r in rp),
+        'scene_decodes': rp[0]['scene_decodes'],
+        'decodes_on_revisits': sum(r['decodes_on_revisits'] for r in rp),
+    }
+    pt = [run_json([headless, 'playthrough', '50']) for _ in range(runs)]
+    figures['headless_playthrough_ms'] = median([r['median_ms'] for r in pt])
+    explore = find_explore(build)
+    if explore:
+        figures['exploration_s'] = median([timed([explore]) for _ in range(runs)])
+        figures['exploration_program'] = os.path.relpath(explore, build)
+
+    st, rss, cpu, sc = (figures[k] for k in ('startup_ms', 'peak_rss_mib', 'dance_floor_cpu_pct',
+                                             'scene_change_ms'))
+
+    def verdict(ok):
+        return 'met' if ok else 'MISSED'
+
+    print('Medians of %d runs each (game / bare Qt window = ratio):' % runs)
+    print('  start-up to first painted start window  %7.1f ms / %7.1f ms = %.2fx  (target <= 1.3x: %s)' % (
+        st['game'], st['bare'], st['game'] / st['bare'], verdict(st['game'] <= 1.3 * st['bare'])))
+    print('  peak RSS, walk through all %2d scenes    %7.1f MiB / %5.1f MiB = %.2fx  (target <= 1.3x: %s)' % (
+        figures['rooms_walked'], rss['game'], rss['bare'], rss['game'] / rss['bare'],
+        verdict(rss['game'] <= 1.3 * rss['bare'])))
+    print('  CPU over 10 s on the dance floor        %7.2f %%  / %7.2f %%  of one core  (target <= 0.5 %%: %s)' % (
+        cpu['game'], cpu['bare'], verdict(cpu['game'] <= 0.5)))
+    print('      by thread: ' + ', '.join('%s %.2f %%' % (n, p) for n, p in
+                                          sorted(cpu['game_threads'].items(), key=lambda kv: -kv[1])))
+    print('  arrow click to repainted scene (offscreen, in process): median %.2f ms, first visits %.2f ms, '
+          'revisits %.2f ms, max %.2f ms  (target <= 16 ms: %s)' % (
+              sc['median'], sc['first_visit'], sc['revisit'], sc['max'], verdict(sc['median'] <= 16.0)))
+    print('      scene pictures decoded %d times in a run; decodes on revisits: %d  (cache %s)' % (
+        sc['scene_decodes'], sc['decodes_on_revisits'], 'works' if sc['decodes_on_revisits'] == 0 else 'BROKEN'))
+    print('  headless shortest playthrough           %7.3f ms' % figures['headless_playthrough_ms'])
+    if explore:
+        print('  headless reachable-state exploration    %7.2f s  (%s)' % (
+            figures['exploration_s'], figures['exploration_program']))
+    else:
+        print('  headless reachable-state exploration    not built in this tree')
+    if args.json:
+        with open(args.json, 'w') as f:
+            json.dump(figures, f, indent=2)
+    return 0
+
+
+if __name__ == '__main__':
+    try:
+        sys.exit(main())
+    except BenchError as e:
+        print('run_bench: %s' % e, file=sys.stderr)
+        sys.exit(1)
