@@ -16,6 +16,7 @@ screen is left in the working directory.
 """
 
 import argparse
+import ctypes
 import importlib.util
 import os
 import re
@@ -65,6 +66,16 @@ STREET = ["dsfront", "street", "clothing", "lounge"]      # west to east
 
 class Failure(Exception):
     pass
+
+
+def _die_with_parent():
+    # Runs in each child before exec: should this script be killed outright, the
+    # kernel ends the X server, the buses and the game with it.
+    PR_SET_PDEATHSIG = 1
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
 
 
 class OutOfTime(Exception):
@@ -120,9 +131,12 @@ class Session:
         self.display = None
         self.env = dict(os.environ)
         self.game_log = os.path.join(workdir, "blackbox_game.log")
+        # A runtime directory of our own: the accessibility bus keeps its socket there.
+        self.runtime_dir = tempfile.mkdtemp(prefix="rv-blackbox-")
+        self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
 
     def _spawn(self, argv, env, **kw):
-        p = subprocess.Popen(argv, env=env, start_new_session=True, **kw)
+        p = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent, **kw)
         self.procs.append(p)
         return p
 
@@ -175,6 +189,7 @@ class Session:
         os.environ["DISPLAY"] = self.display
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime_dir
 
     def start_game(self):
         env = dict(self.env)
@@ -184,7 +199,8 @@ class Session:
         env.pop("QT_SCREEN_SCALE_FACTORS", None)
         self.game_log_file = open(self.game_log, "w")
         self.game = subprocess.Popen([self.game_path], env=env, cwd=self.workdir, stdout=self.game_log_file,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+                                     stderr=subprocess.STDOUT, start_new_session=True,
+                                     preexec_fn=_die_with_parent)
         self.started_at = time.monotonic()
         log(f"game started, pid {self.game.pid}")
 
@@ -227,6 +243,7 @@ class Session:
                 except ProcessLookupError:
                     pass
                 p.wait(5)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 # ----------------------------------------------------------------- accessibility
@@ -593,6 +610,24 @@ class Player:
         self.main_acc = self.wait("the main window in the accessibility tree", lambda: self.tree.window(MAIN_TITLE))
         log("main window open")
         del button
+        self.check_layout()
+
+    def check_layout(self):
+        """The buttons and labels lie where the table puts them, or a click aimed
+        by the table lands on something else."""
+        ox, oy = self.client_origin(self.main, "MainForm")
+        names = ["CmdLook", "CmdTake", "CmdUse", "CmdTalk", "CmdInv", "CmdExamine", "CmdSelf", "Comments"]
+        names += [f"Inv({i})" for i in range(1, 7)]
+        wrong = []
+        for name in names:
+            x, y, w, h = self.p.el("MainForm", name)["rect"]
+            ext = self.w(name).queryComponent().getExtents(self.tree.at.DESKTOP_COORDS)
+            got = (ext.x - ox, ext.y - oy, ext.width, ext.height)
+            if got != (x, y, w, h):
+                wrong.append(f"{name} at {got}, the table says {(x, y, w, h)}")
+        if wrong:
+            raise Failure("elements out of place: " + "; ".join(wrong))
+        log(f"{len(names)} buttons and labels lie where the table puts them")
 
     def start_window(self):
         f = self.p.forms["FrmStart"]
@@ -728,6 +763,14 @@ class Player:
         # The main window stays behind it and takes no input while it is open.
         if self.main not in self.game_windows():
             raise Failure("the main window disappeared behind the ending window")
+        before = self.comments()
+        x, y = self.p.click("MainForm", "CmdSelf")
+        self.click_at(self.main, "MainForm", x, y)
+        time.sleep(1.0)
+        if self.comments() != before:
+            raise Failure(f"the main window answered 'Examine Self' behind the ending window: {self.comments()!r}")
+        if self.find_window(END_TITLE) != end:
+            raise Failure("the ending window went away after a click on the main window")
         x, y = self.p.click("FrmEnd", "Command1")
         self.click_at(end, "FrmEnd", x, y)
         try:
@@ -760,7 +803,12 @@ def main():
     def out_of_time(signum, frame):
         raise OutOfTime(f"the play-through took longer than {OVERALL_TIMEOUT} s")
 
+    def stopped(signum, frame):
+        raise OutOfTime(f"stopped by signal {signum}")
+
     signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
     signal.alarm(OVERALL_TIMEOUT)
     player = None
     began = time.monotonic()
