@@ -478,15 +478,16 @@ class Player:
         if got != title:
             raise Failure(f"message box {len(self.boxes)} is titled '{got}', expected '{title}'")
         focused = self.wait_focus(wid)
+        # Players close boxes both ways; every other box gets a click on OK.
         self.box_by_click = not self.box_by_click
-        if self.box_by_click:
+        if self.box_by_click or not focused:
             self.press_ok(wid, title)
-        elif focused:
-            self.s.x(["xdotool", "key", "--clearmodifiers", "Return"])
+            how = "a click on OK"
         else:
-            self.press_ok(wid, title)
+            self.s.x(["xdotool", "key", "--clearmodifiers", "Return"])
+            how = "Return"
         self.wait(f"the box '{title}' to close", lambda: wid not in self.game_windows())
-        log(f"box {len(self.boxes)} '{title}' closed")
+        log(f"box {len(self.boxes)} '{title}' closed by {how}")
 
     def wait_focus(self, wid):
         try:
@@ -596,7 +597,7 @@ class Player:
         self.tree.find_app()
         start = self.wait("the start window", lambda: self.start_window(), timeout=30)
         log("start window open")
-        button = self.wait("'START GAME'", lambda: self.start_button(), timeout=40)
+        self.wait("'START GAME'", self.start_button_showing, timeout=40)
         shown_after = time.monotonic() - self.s.started_at
         # The title cards take four steps of four seconds; a timer never fires early
         # by more than a few percent.
@@ -609,7 +610,6 @@ class Player:
         self.wait("the start window to close", lambda: start not in self.game_windows())
         self.main_acc = self.wait("the main window in the accessibility tree", lambda: self.tree.window(MAIN_TITLE))
         log("main window open")
-        del button
         self.check_layout()
 
     def check_layout(self):
@@ -637,13 +637,16 @@ class Player:
                 return wid
         return None
 
-    def start_button(self):
-        for top in range(self.tree.app.childCount if self.tree.app.clearCache() is None else 0):
-            win = self.tree.app.getChildAtIndex(top)
-            for node in self.tree.walk(win):
-                if node.getRole() == self.tree.at.ROLE_PUSH_BUTTON and node.name == "START GAME":
-                    return node if self.tree.showing(node) else None
-        return None
+    def start_button_showing(self):
+        """Whether the start window's button is on screen (it is hidden until the
+        title cards have run)."""
+        caption = self.p.el("FrmStart", "cmdStart")["caption"]
+        self.tree.app.clearCache()
+        for top in range(self.tree.app.childCount):
+            for node in self.tree.walk(self.tree.app.getChildAtIndex(top)):
+                if node.getRole() == self.tree.at.ROLE_PUSH_BUTTON and node.name == caption:
+                    return self.tree.showing(node)
+        return False
 
     def find_window(self, title):
         for wid, name in self.game_windows().items():
