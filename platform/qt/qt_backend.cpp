@@ -107,6 +107,10 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     auto* w = static_cast<QWidget*>(object);
     if (className == QLatin1String("rv::ui::ImageView")) return new PressableAccessible(w, QAccessible::Graphic);
     if (className == QLatin1String("rv::ui::ElementLabel")) return new PressableAccessible(w, QAccessible::StaticText);
+    // The game's windows read as windows and dialogs, named by their captions.
+    if (className == QLatin1String("rv::ui::FormWindow"))
+        return new QAccessibleWidget(w, (w->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog ? QAccessible::Dialog
+                                                                                              : QAccessible::Window);
     return nullptr;
 }
 

@@ -1,0 +1,120 @@
+"""What a screen reader finds in the running game: the start button by its
+caption (and pressing it starts the game), the verb buttons, the scene's
+objects by their descriptions, and the message area's current text."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+passed = failed = 0
+
+
+def expect(what, ok):
+    global passed, failed
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if ok:
+        passed += 1
+    else:
+        failed += 1
+    return ok
+
+
+def finish():
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(0 if failed == 0 else 1)
+
+
+def wait_for(seconds, probe):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under our feet while windows open and close
+            found = None
+        if found:
+            return found
+        time.sleep(0.5)
+    return None
+
+
+def game_app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == "rocco-velvet":
+            return app
+    return None
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find(role, name=None, description=None, showing=None):
+    app = game_app()
+    if app is None:
+        return None
+    for node in walk(app):
+        if node.getRole() != role:
+            continue
+        if name is not None and node.name != name:
+            continue
+        if description is not None and node.description != description:
+            continue
+        if showing is not None and node.getState().contains(pyatspi.STATE_SHOWING) != showing:
+            continue
+        return node
+    return None
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in ("press", "click"):
+            return action.doAction(i)
+    return False
+
+
+if not expect("the game is on the accessibility bus", wait_for(20, game_app) is not None):
+    finish()
+
+start = wait_for(40, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "START GAME", showing=True))
+if not expect("START GAME is announced once it shows", start is not None):
+    finish()
+press(start)
+
+main = wait_for(20, lambda: find(pyatspi.ROLE_FRAME, "Rocco Velvet"))
+if not expect("pressing START GAME opens the main window", main is not None):
+    finish()
+
+for caption in ("LOOK", "TAKE", "ACTION / USE", "TALK", "Examine Room", "Examine Self"):
+    expect(f'button "{caption}"', wait_for(5, lambda: find(pyatspi.ROLE_PUSH_BUTTON, caption)) is not None)
+expect('the trash can is in view', find(pyatspi.ROLE_IMAGE, "trash can", showing=True) is not None)
+expect('the bartender is known but not in view (he is in the bar)',
+       find(pyatspi.ROLE_IMAGE, "bartender", showing=False) is not None
+       and find(pyatspi.ROLE_IMAGE, "bartender", showing=True) is None)
+expect('the label "INVENTORY"', find(pyatspi.ROLE_LABEL, "INVENTORY") is not None)
+
+# Hover over the exit arrow: the message area names the way, and says so.
+arrow = find(pyatspi.ROLE_IMAGE, "exit arrow", showing=True)
+if expect("the exit arrow is in view", arrow is not None):
+    ext = arrow.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2)],
+                   check=True)
+    subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=True)
+    area = wait_for(10, lambda: (lambda n: n if n is not None and n.name.strip() else None)(
+        find(pyatspi.ROLE_LABEL, description="message area")))
+    expect(f'the message area reads the hover text ({area.name if area else None!r})', area is not None)
+
+# A press on a scene object reaches the game like a click: LOOK at the trash can.
+can = find(pyatspi.ROLE_IMAGE, "trash can", showing=True)
+if can is not None:
+    press(can)
+    area = wait_for(10, lambda: (lambda n: n if n is not None and len(n.name.strip()) > 20 else None)(
+        find(pyatspi.ROLE_LABEL, description="message area")))
+    expect("pressing the trash can describes it in the message area", area is not None)
+finish()

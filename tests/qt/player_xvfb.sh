@@ -1,0 +1,90 @@
+#!/bin/bash
+# Plays the start of the game as a player would, on a real X server: waits
+# through the title sequence, presses START GAME, presses TAKE, and checks the
+# screen and the window sizes.
+set -u
+bin=$1
+here=$(dirname "$0")
+source "$here/xsession.sh"
+trap stop_x EXIT
+
+passed=0
+failed=0
+expect() {  # description, command...
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   $what"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $what"
+        failed=$((failed + 1))
+        return 1
+    fi
+}
+finish() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
+}
+
+start_x || exit 1
+# Started from an empty directory: the game finds its files without help.
+cd "$XS_TMP" || exit 1
+SDL_AUDIODRIVER=dummy "$bin" >"$XS_TMP/game.out" 2>"$XS_TMP/game.err" &
+game=$!
+XS_PIDS+=("$game")
+
+start_window() { [ -n "$(window_named rocco-velvet)" ]; }
+expect "the start window opens" wait_until 15 start_window || finish
+read -r sx sy sw sh < <(window_geometry "$(window_named rocco-velvet)")
+expect "the start window is 495 x 310 (got $sw x $sh)" test "$sw $sh" = "495 310"
+root_w=1280 root_h=1024
+centred() {  # x y w h [slack]: within two pixels of the screen's centre
+    # A framed window is placed before the window manager has told its frame's
+    # size, so it may sit lower by up to its title bar's height.
+    local slack=${5:-0}
+    local dx=$(($1 * 2 + $3 - root_w)) dy=$(($2 * 2 + $4 - root_h))
+    [ "${dx#-}" -le 4 ] && [ "$dy" -ge -4 ] && [ "$dy" -le $((4 + 2 * slack)) ]
+}
+expect "the start window is centred (at $sx,$sy)" centred "$sx" "$sy" "$sw" "$sh"
+expect "the start window is kept off the task bar" \
+    bash -c "xprop -id $(window_named rocco-velvet) _NET_WM_WINDOW_TYPE | grep -q SPLASH"
+
+# START GAME: 2685,3720 twips, 2055 x 495 -> client pixels 179,248, 137 x 33.
+bx=$((sx + 179 + 68)) by=$((sy + 248 + 16))
+button_shown() { shoot; [ "$(pixel $((sx + 183)) $((sy + 252)))" != "0,0,0" ]; }
+expect "START GAME shows after the title cards" wait_until 30 button_shown || finish
+xdotool mousemove "$bx" "$by" click 1
+
+main_window() { [ -n "$(window_named "Rocco Velvet")" ]; }
+expect "the main window opens" wait_until 15 main_window || finish
+win=$(window_named "Rocco Velvet")
+read -r mx my mw mh < <(window_geometry "$win")
+sleep 1
+shoot
+# The menu bar lies on top; the client area is the rest, dark blue where nothing lies.
+menu=0
+while [ "$menu" -lt 60 ] && [ "$(pixel $((mx + 2)) $((my + menu)))" != "0,0,64" ]; do menu=$((menu + 1)); done
+expect "the client area is 768 x 445 (got $mw x $((mh - menu)))" test "$mw $((mh - menu))" = "768 445"
+title=$(xprop -id "$win" _NET_FRAME_EXTENTS | awk -F', ' '{print $3}')
+expect "the main window is centred (at $mx,$my, title bar ${title:-?})" centred "$mx" "$my" "$mw" "$mh" "${title:-0}"
+expect "the bottom right pixel is the window's dark blue" test "$(pixel $((mx + 767)) $((my + mh - 1)))" = "0,0,64"
+expect "the main window cannot be maximised" \
+    bash -c "! xprop -id $win _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE"
+cx=$mx cy=$((my + menu))
+
+# Verb buttons, client pixels: LOOK 77,16 80 x 33; TAKE 180,16 73 x 33.
+expect "LOOK starts cyan" test "$(pixel $((cx + 80)) $((cy + 20)))" = "0,255,255"
+expect "TAKE starts light grey" test "$(pixel $((cx + 183)) $((cy + 20)))" = "192,192,192"
+xdotool mousemove $((cx + 216)) $((cy + 32)) click 1
+sleep 1
+shoot
+expect "TAKE turns cyan when pressed" test "$(pixel $((cx + 183)) $((cy + 20)))" = "0,255,255"
+expect "LOOK turns light grey" test "$(pixel $((cx + 80)) $((cy + 20)))" = "192,192,192"
+cp "$XS_TMP/shot.png" "${RV_SCREENSHOT:-/dev/null}" 2>/dev/null
+
+expect "the game is still running" kill -0 "$game"
+expect "nothing on stderr but the runtime note" \
+    bash -c "! grep -v 'XDG_RUNTIME_DIR' '$XS_TMP/game.err' | grep -q ."
+finish
