@@ -128,6 +128,28 @@ ElementLabel::ElementLabel(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(false);
 }
 
+void ElementLabel::SetOverstrike(bool on) {
+    if (overstrike_ == on) return;
+    overstrike_ = on;
+    update();
+}
+
+void ElementLabel::paintEvent(QPaintEvent* event) {
+    if (!overstrike_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The back colour is already filled; frame, then the text twice.
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setFont(font());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QRect r = contentsRect();
+    const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+    painter.drawText(r, flags, text());
+    painter.drawText(r.translated(1, 0), flags, text());
+}
+
 // ---------------------------------------------------------------- ShapeView
 
 ShapeView::ShapeView(QWidget* parent) : QWidget(parent) {}
@@ -295,7 +317,11 @@ void FormWindow::ApplyElement(int i, const Element& e) {
             l->setAccessibleName(Q(e.caption));
         }
         if (changed(&Element::description)) l->setAccessibleDescription(Q(e.description));
-        if (changed(&Element::font)) l->setFont(GameFont(e.font));
+        if (changed(&Element::font)) {
+            bool overstrike = false;
+            l->setFont(GameFont(e.font, &overstrike));
+            l->SetOverstrike(overstrike);
+        }
         if (changed(&Element::backColor) || changed(&Element::foreColor)) {
             QPalette pal = l->palette();
             pal.setColor(QPalette::WindowText, ToColor(e.foreColor));

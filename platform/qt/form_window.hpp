@@ -68,12 +68,17 @@ public:
     explicit ElementLabel(QWidget* parent);
     bool Pressable() const { return pressable_; }
     void SetPressable(bool on) { pressable_ = on; }
+    void SetOverstrike(bool on);
 
 signals:
     void pressed();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     bool pressable_ = false;
+    bool overstrike_ = false;
 };
 
 class ShapeView : public QWidget {

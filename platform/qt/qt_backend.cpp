@@ -40,7 +40,7 @@ QString BaseKey(const QString& fileName) {
 
 // ---------------------------------------------------------------- fonts
 
-QFont GameFont(const Font& font) {
+QFont GameFont(const Font& font, bool* overstrike) {
     static const bool haveSansSerif = [] {
         return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")) >= 0;
     }();
@@ -54,15 +54,18 @@ QFont GameFont(const Font& font) {
     else if (emPx <= 13) strike = 16;
     else if (emPx <= 16) strike = 20;
     QFont f;
+    if (overstrike) *overstrike = false;
     if (haveSansSerif && strike) {
         f = QFont(QStringLiteral("MS Sans Serif"));
         f.setPixelSize(strike);
         f.setStyleStrategy(QFont::PreferBitmap);
+        if (font.bold && overstrike) *overstrike = true;
+        else f.setBold(font.bold);
     } else {
         f = QFont(QStringLiteral("Liberation Sans"));
         f.setPixelSize(emPx);
+        f.setBold(font.bold);
     }
-    f.setBold(font.bold);
     return f;
 }
 

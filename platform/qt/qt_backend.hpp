@@ -97,8 +97,9 @@ private:
 };
 
 // Registers the game's font with Qt (once) and returns the font for a size and
-// weight of the element tables.
-QFont GameFont(const Font& font);
+// weight of the element tables. The bitmap font has no bold face: its bold is
+// drawn as the old systems drew it, twice, one pixel apart (`overstrike`).
+QFont GameFont(const Font& font, bool* overstrike = nullptr);
 
 // Installs the accessibility interfaces of the game's picture and label widgets.
 void InstallAccessibility();

@@ -82,7 +82,33 @@ sleep 1
 shoot
 expect "TAKE turns cyan when pressed" test "$(pixel $((cx + 183)) $((cy + 20)))" = "0,255,255"
 expect "LOOK turns light grey" test "$(pixel $((cx + 80)) $((cy + 20)))" = "192,192,192"
-cp "$XS_TMP/shot.png" "${RV_SCREENSHOT:-/dev/null}" 2>/dev/null
+
+# Info > Quick Reference Help from the keyboard: a modal dialog over the main window.
+xdotool key alt+i
+sleep 0.5
+xdotool key Return
+help_window() { [ -n "$(window_named "Quick Help")" ]; }
+if expect "Alt+I, Enter opens the quick help" wait_until 10 help_window; then
+    hw=$(window_named "Quick Help")
+    read -r hx hy hwid hhei < <(window_geometry "$hw")
+    expect "the help client area is 594 x 464 (got $hwid x $hhei)" test "$hwid $hhei" = "594 464"
+    expect "the help window belongs to the main window" \
+        bash -c "xprop -id $hw WM_TRANSIENT_FOR | grep -qi '$(printf '0x%x' "$win")'"
+    expect "the help window is modal" bash -c "xprop -id $hw _NET_WM_STATE | grep -q MODAL"
+    functions=$(xprop -id "$hw" _MOTIF_WM_HINTS | awk -F'= ' '{print $2}' | awk -F', ' '{print $2}')
+    expect "the help window asks for no close, minimise or maximise box (functions $functions)" \
+        test $((functions & 0x38)) -eq 0
+    xdotool mousemove $((cx + 80)) $((cy + 32)) click 1  # LOOK, behind the dialog
+    sleep 0.5
+    shoot
+    # LOOK's left end lies beside the dialog, still in view.
+    expect "the main window takes no click while the help is open" \
+        test "$(pixel $((cx + 80)) $((cy + 20)))" = "192,192,192"
+    # RETURN TO GAME: 5160,6120 twips, 2415 x 495 -> 344,408, 161 x 33.
+    xdotool mousemove $((hx + 424)) $((hy + 424)) click 1
+    help_gone() { [ -z "$(window_named "Quick Help")" ]; }
+    expect "RETURN TO GAME closes it" wait_until 10 help_gone
+fi
 
 expect "the game is still running" kill -0 "$game"
 expect "nothing on stderr but the runtime note" \
