@@ -354,10 +354,12 @@ void FormWindow::ApplyElement(int i, const Element& e) {
     appliedValid_[i] = true;
 }
 
-void FormWindow::Sync(const Form& form) {
+bool FormWindow::Sync(const Form& form) {
+    bool changed = false;
     const QString caption = Q(form.caption);
     if (windowTitle() != caption) setWindowTitle(caption);
     if (!backValid_ || backColor_ != form.backColor) {
+        changed = true;
         QPalette pal = client_->palette();
         pal.setColor(QPalette::Window, ToColor(form.backColor));
         client_->setPalette(pal);
@@ -365,8 +367,12 @@ void FormWindow::Sync(const Form& form) {
         backValid_ = true;
     }
     const int n = std::min(static_cast<int>(form.elements.size()), static_cast<int>(widgets_.size()));
-    for (int i = 0; i < n; ++i)
-        if (!appliedValid_[i] || applied_[i] != form.elements[i]) ApplyElement(i, form.elements[i]);
+    for (int i = 0; i < n; ++i) {
+        if (!appliedValid_[i] || applied_[i] != form.elements[i]) {
+            ApplyElement(i, form.elements[i]);
+            changed = true;
+        }
+    }
     for (int i = 0; i < static_cast<int>(actions_.size()) && i < static_cast<int>(form.menuItems.size()); ++i) {
         QAction* a = actions_[i];
         const MenuItem& item = form.menuItems[i];
@@ -374,6 +380,7 @@ void FormWindow::Sync(const Form& form) {
         if (a->isCheckable() && a->isChecked() != item.checked) a->setChecked(item.checked);
     }
     SyncTimers(form);
+    return changed;
 }
 
 void FormWindow::SyncTimers(const Form& form) {

@@ -105,8 +105,9 @@ public:
     ClientArea* Client() const { return client_; }
     QWidget* ElementWidget(int i) const;
 
-    // Brings every widget, menu item and timer in line with the table.
-    void Sync(const Form& form);
+    // Brings every widget, menu item and timer in line with the table; true
+    // when anything on screen changed.
+    bool Sync(const Form& form);
     void StopTimers();
 
 protected:

@@ -4,6 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace rv::ui {
 
@@ -11,22 +14,50 @@ namespace {
 constexpr int kChannel = 0;
 }
 
+namespace {
+
+// The sound libraries below SDL write their own complaints straight to stderr
+// when there is no device; the player gets one line from us instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
+        if (devNull >= 0) ::close(devNull);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 SoundPlayer::SoundPlayer() {
     // Qt owns the process's signals; SDL must not take over Ctrl+C.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "rocco-velvet: no sound device could be opened (%s); the game plays without sound.\n",
-                     SDL_GetError());
-        return;
+    std::string error;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+        } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+            error = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            Mix_AllocateChannels(1);
+            open_ = true;
+        }
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    if (!open_)
         std::fprintf(stderr, "rocco-velvet: no sound device could be opened (%s); the game plays without sound.\n",
-                     Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    Mix_AllocateChannels(1);
-    open_ = true;
+                     error.c_str());
 }
 
 SoundPlayer::~SoundPlayer() {

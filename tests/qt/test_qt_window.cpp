@@ -178,6 +178,28 @@ TEST(QtWindows, TimersFollowTheTablesAndStopWithTheirWindow) {
     EXPECT_FALSE(df->isActive());
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(QtWindows, LoadingPictureIsPaintedBeforeTheNextMillisecondTick) {
+    QtSession s;
+    s.game.Start();
+    for (int i = 0; i < 4; ++i) s.game.Tick(FormId::FrmStart, EventTimer);
+    PaintCounter counter;
+    s.backend.ElementWidget(FormId::FrmStart, TitleLoad)->installEventFilter(&counter);
+    s.ClickElement(FormId::FrmStart, cmdStart);  // the 1 ms timer runs from here
+    for (int i = 0; i < 200 && !s.backend.Window(FormId::MainForm); ++i) QTest::qWait(5);
+    ASSERT_NE(s.backend.Window(FormId::MainForm), nullptr);
+    EXPECT_GE(counter.paints, 1) << "the loading picture was never on screen";
+}
+
 TEST(QtWindows, MusicMenuMarksFollowTheGame) {
     QtSession s;
     s.ToMainWindow();
