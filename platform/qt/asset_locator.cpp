@@ -15,6 +15,13 @@ AssetLocator AssetLocator::Default() {
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     dirs.push_back(ec ? std::string(".") : cwd.string());
+    // An installed program finds its data relative to itself, so an install
+    // under any prefix works; then the place it was built to be installed in.
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = (self.parent_path() / RV_DATA_RELATIVE_DIR).lexically_normal();
+        if (beside != fs::path(RV_DATA_INSTALL_DIR)) dirs.push_back(beside.string());
+    }
     dirs.emplace_back(RV_DATA_INSTALL_DIR);
     dirs.emplace_back(RV_DATA_BUILD_DIR);
     return AssetLocator(std::move(dirs));

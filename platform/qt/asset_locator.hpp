@@ -13,7 +13,8 @@ class AssetLocator {
 public:
     explicit AssetLocator(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
 
-    // The working directory, the installed data directory and the build tree's data.
+    // The working directory, the data directory beside the installed program,
+    // the configured installed data directory and the build tree's data.
     static AssetLocator Default();
 
     // Full path of the first readable file of this name in the places looked at,

@@ -11,10 +11,6 @@
 namespace rv::ui {
 
 namespace {
-constexpr int kChannel = 0;
-}
-
-namespace {
 
 // The sound libraries below SDL write their own complaints straight to stderr
 // when there is no device; the player gets one line from us instead.
@@ -47,11 +43,10 @@ SoundPlayer::SoundPlayer() {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-        } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+        } else if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
             error = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
-            Mix_AllocateChannels(1);
             open_ = true;
         }
     }
@@ -62,30 +57,39 @@ SoundPlayer::SoundPlayer() {
 
 SoundPlayer::~SoundPlayer() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+    Stop();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SoundPlayer::Chunk(const std::string& path) {
-    auto it = chunks_.find(path);
-    if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    chunks_.emplace(path, chunk);
-    return chunk;
+void SoundPlayer::Stop() {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    playing_.clear();
 }
 
+// Each sound is streamed from its file as it plays, not decoded whole: a theme
+// held decoded would cost tens of megabytes and a noticeable pause at every door.
 void SoundPlayer::Play(const std::string& path, bool looped) {
     if (!open_) return;
-    Mix_HaltChannel(kChannel);
-    if (path.empty()) return;
-    if (Mix_Chunk* chunk = Chunk(path)) Mix_PlayChannel(kChannel, chunk, looped ? -1 : 0);
+    Stop();
+    if (path.empty() || unreadable_.count(path)) return;
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        unreadable_.insert(path);
+        return;
+    }
+    if (Mix_PlayMusic(music_, looped ? -1 : 0) != 0) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        return;
+    }
+    playing_ = path;
 }
 
 void SoundPlayer::Halt() {
-    if (open_) Mix_HaltChannel(kChannel);
+    if (open_) Stop();
 }
 
 }  // namespace rv::ui

@@ -1,11 +1,12 @@
-// One sound at a time on one mixer channel. Without an audio device the game
+// One sound at a time, streamed from its file. Without an audio device the game
 // plays silently; nothing here ever waits for a sound.
 #pragma once
 
-#include <map>
+#include <set>
 #include <string>
 
-struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
 
 namespace rv::ui {
 
@@ -23,11 +24,16 @@ public:
     void Play(const std::string& path, bool looped);
     void Halt();
 
+    // The file playing now ("" when nothing plays or the last one could not be read).
+    const std::string& Playing() const { return playing_; }
+
 private:
-    Mix_Chunk* Chunk(const std::string& path);
+    void Stop();
 
     bool open_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: could not be loaded
+    Mix_Music* music_ = nullptr;
+    std::string playing_;
+    std::set<std::string> unreadable_;  // files that could not be read: not tried again
 };
 
 }  // namespace rv::ui

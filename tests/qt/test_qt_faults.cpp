@@ -76,11 +76,15 @@ TEST(Assets, LookedForInTheWorkingDirectoryFirstThenTheOtherPlaces) {
 
 TEST(Assets, TheDefaultPlacesAreTheWorkingDirectoryTheInstallAndTheBuild) {
     const auto dirs = ui::AssetLocator::Default().Dirs();
-    ASSERT_EQ(dirs.size(), 3u);
+    // The working directory; the data directory beside the program (for an
+    // install under any prefix); the configured install directory; the build tree.
+    ASSERT_EQ(dirs.size(), 4u);
     EXPECT_EQ(dirs[0], fs::current_path().string());
-    EXPECT_TRUE(Contains(dirs[1], "rocco-velvet"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(dirs[1], (self.parent_path() / ".." / "share" / "rocco-velvet").lexically_normal().string());
+    EXPECT_TRUE(Contains(dirs[2], "rocco-velvet"));
     // The build tree has every file, so a game started anywhere finds them.
-    EXPECT_TRUE(ui::AssetLocator({dirs[2]}).Missing(ui::RequiredAssets()).empty());
+    EXPECT_TRUE(ui::AssetLocator({dirs[3]}).Missing(ui::RequiredAssets()).empty());
     EXPECT_EQ(ui::RequiredAssets().size(), 17u) << "ten scene pictures and seven sounds";
 }
 
@@ -148,7 +152,7 @@ TEST(Assets, ScenePicturesAreDecodedOnce) {
     EXPECT_EQ(s.backend.SceneDecodes(), 2);
 }
 
-TEST(Sound, OneChannelNewSoundsReplaceTheOldAndBadFilesAreIgnored) {
+TEST(Sound, OneSoundAtATimeNewSoundsReplaceTheOldAndBadFilesAreIgnored) {
     TempDir dir;
     WriteWav(dir.File("a.wav"), 2.0);
     WriteWav(dir.File("b.wav"), 2.0);
@@ -156,17 +160,20 @@ TEST(Sound, OneChannelNewSoundsReplaceTheOldAndBadFilesAreIgnored) {
     ui::SoundPlayer player;
     ASSERT_TRUE(player.Open()) << "the dummy driver is always there";
     player.Play(dir.File("a.wav"), false);
-    Mix_Chunk* a = Mix_GetChunk(0);
-    EXPECT_TRUE(Mix_Playing(0));
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(player.Playing(), dir.File("a.wav"));
     player.Play(dir.File("b.wav"), true);
-    EXPECT_TRUE(Mix_Playing(0));
-    EXPECT_NE(Mix_GetChunk(0), a);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(player.Playing(), dir.File("b.wav"));
     player.Play(dir.File("bad.wav"), true);
-    EXPECT_FALSE(Mix_Playing(0)) << "the old sound stops; the broken one does not play";
+    EXPECT_FALSE(Mix_PlayingMusic()) << "the old sound stops; the broken one does not play";
+    EXPECT_EQ(player.Playing(), "");
     player.Play(dir.File("absent.wav"), false);
-    EXPECT_FALSE(Mix_Playing(0));
+    EXPECT_FALSE(Mix_PlayingMusic());
     player.Play(dir.File("a.wav"), false);
-    EXPECT_EQ(Mix_GetChunk(0), a) << "decoded once and kept";
+    EXPECT_TRUE(Mix_PlayingMusic());
+    player.Halt();
+    EXPECT_FALSE(Mix_PlayingMusic());
 }
 
 TEST(Sound, WithoutADeviceTheGameIsSilentAndSaysSoOnce) {
