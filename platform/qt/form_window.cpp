@@ -62,6 +62,18 @@ void ClientArea::mousePressEvent(QMouseEvent* event) {
     backend_.OnClick(form_, p.x(), p.y());
 }
 
+// The second press of a double click: a button takes it as another click, as a
+// push button does; a picture or a label does not, so a quick double click on
+// a door or a girl does not fire a second action into the scene it opens.
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = event->position().toPoint();
+    const Form* form = backend_.FormTable(form_);
+    if (!form) return;
+    const int hit = HitTest(*form, PixelToTwips(p.x()), PixelToTwips(p.y()));
+    if (hit >= 0 && form->elements[hit].kind == Kind::Button) backend_.OnClick(form_, p.x(), p.y());
+}
+
 void ClientArea::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (p == lastMove_) return;

@@ -147,6 +147,36 @@ TEST(QtWindows, HoverWritesTheMessageAreaAndShowsTheHandOverArrows) {
     EXPECT_EQ(client->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST(QtWindows, DoubleClickIsOneClickOnPicturesAndLabelsAndTwoOnButtons) {
+    QtSession s;
+    s.ToMainWindow();
+    QWidget* client = s.backend.Client(FormId::MainForm);
+    s.game.s.HasLotteryTicket = true;
+    s.game.AddItem("Lottery Ticket");
+    s.ClickElement(FormId::MainForm, CmdUse);
+    // One double click on the ticket's slot scratches it once; a second click
+    // would have used the winning ticket at once.
+    // A double click reaches a widget as a press, then a double-click press.
+    auto doubleClick = [&](QPoint p) {
+        QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, p);
+    };
+    const QPoint slot = QtSession::PixelRect(s.game.El(Inv(1))).center();
+    doubleClick(slot);
+    EXPECT_EQ(s.game.Caption(Inv(1)), "Winning Lottery Ticket");
+    const std::string scratched = s.game.Caption(Comments);
+    s.ClickElement(FormId::MainForm, Inv(1));
+    EXPECT_NE(s.game.Caption(Comments), scratched) << "a single click now answers differently";
+
+    // "Next >>" is a button: a double click pages two lines.
+    s.game.LoadScene(RoomBargirl);
+    s.ClickElement(FormId::MainForm, CmdTalk);
+    s.ClickElement(FormId::MainForm, CloseBargirl);
+    ASSERT_EQ(s.game.s.LineIndex, 2);
+    doubleClick(QtSession::PixelRect(s.game.El(CmdNext)).center());
+    EXPECT_EQ(s.game.s.LineIndex, 4);
+}
+
 TEST(QtWindows, TimersFollowTheTablesAndStopWithTheirWindow) {
     QtSession s;
     s.game.Start();
