@@ -19,8 +19,7 @@ int HitTest(const Form& form, int x, int y) {
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < n; ++i) {
             const Element& e = form.elements[i];
-            const bool wanted = pass == 0 ? e.kind == Kind::Button
-                                          : (e.kind != Kind::Button && e.kind != Kind::Shape);
+            const bool wanted = (e.kind == Kind::Button) == (pass == 0);
             if (wanted && e.visible && e.enabled && Contains(e, x, y)) return i;
         }
     }

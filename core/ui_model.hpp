@@ -108,8 +108,8 @@ struct Form {
 };
 
 // Front-most visible and enabled element at a client point in twips; -1 when the
-// point falls on the bare window. Buttons lie in front of everything else; shapes
-// take no mouse input.
+// point falls on the bare window. Buttons lie in front of everything else; the
+// others lie in the order of the element list.
 int HitTest(const Form& form, int xTwips, int yTwips);
 
 // Twips of the centre of a client pixel.

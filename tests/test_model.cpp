@@ -111,11 +111,12 @@ TEST(HitTest, ReturnArrowCoversTheExitArrowAndNextCoversOk) {
     EXPECT_EQ(HitPixel(f, CmdOK), CmdOK);
 }
 
-TEST(HitTest, HiddenDisabledAndShapesTakeNoClicks) {
+TEST(HitTest, HiddenAndDisabledElementsTakeNoClicks) {
     Form f = MakeMainForm();
-    // Inventory slots are visible but disabled: the click falls through the
-    // panel's shape to the bare window.
-    EXPECT_EQ(HitPixel(f, Inv(3)), -1);
+    // Inventory slots are visible but disabled: the click falls through to the
+    // inventory panel behind them.
+    EXPECT_EQ(HitPixel(f, Inv(3)), InvBorder);
+    EXPECT_EQ(HitTest(f, 100, 100), -1);  // the bare window
     f.elements[Inv(3)].enabled = true;
     EXPECT_EQ(HitPixel(f, Inv(3)), Inv(3));
     // A hidden hotspot leaves the scene picture to take the point.
