@@ -53,7 +53,7 @@ public:
     void EndProgram() override;
 
     bool Ended() const { return ended_; }
-    bool SoundOpen() const { return sound_ && sound_->Open(); }
+    bool SoundOpen() { return sound_ && sound_->Open(); }
     const AssetLocator& Locator() const { return locator_; }
 
     // Answers message boxes instead of showing them (tests).

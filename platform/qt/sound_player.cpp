@@ -35,34 +35,55 @@ private:
 
 }  // namespace
 
+// Opening the sound device can take a while (the audio libraries probe for a
+// server and for hardware); it happens on a thread of its own so the start
+// window is on screen at once. A sound asked for meanwhile starts as soon as
+// the device is open.
 SoundPlayer::SoundPlayer() {
     // Qt owns the process's signals; SDL must not take over Ctrl+C.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    opener_ = std::thread([this] { OpenDevice(); });
+}
+
+void SoundPlayer::OpenDevice() {
     std::string error;
+    bool opened = false;
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-        } else if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+        } else if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096) != 0) {
             error = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
-            open_ = true;
+            opened = true;
         }
     }
-    if (!open_)
+    if (!opened)
         std::fprintf(stderr, "rocco-velvet: no sound device could be opened (%s); the game plays without sound.\n",
                      error.c_str());
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = opened;
+    opening_ = false;
+    if (open_ && pending_) StartLocked(pending_->first, pending_->second);
+    pending_.reset();
+}
+
+bool SoundPlayer::Open() {
+    if (opener_.joinable()) opener_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
 }
 
 SoundPlayer::~SoundPlayer() {
+    if (opener_.joinable()) opener_.join();
     if (!open_) return;
-    Stop();
+    StopLocked();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SoundPlayer::Stop() {
+void SoundPlayer::StopLocked() {
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
@@ -71,9 +92,8 @@ void SoundPlayer::Stop() {
 
 // Each sound is streamed from its file as it plays, not decoded whole: a theme
 // held decoded would cost tens of megabytes and a noticeable pause at every door.
-void SoundPlayer::Play(const std::string& path, bool looped) {
-    if (!open_) return;
-    Stop();
+void SoundPlayer::StartLocked(const std::string& path, bool looped) {
+    StopLocked();
     if (path.empty() || unreadable_.count(path)) return;
     music_ = Mix_LoadMUS(path.c_str());
     if (!music_) {
@@ -88,8 +108,24 @@ void SoundPlayer::Play(const std::string& path, bool looped) {
     playing_ = path;
 }
 
+void SoundPlayer::Play(const std::string& path, bool looped) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (opening_) {
+        pending_ = std::make_pair(path, looped);  // a newer sound replaces an older one
+        return;
+    }
+    if (open_) StartLocked(path, looped);
+}
+
 void SoundPlayer::Halt() {
-    if (open_) Stop();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (opening_) pending_.reset();
+    else if (open_) StopLocked();
+}
+
+std::string SoundPlayer::Playing() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return playing_;
 }
 
 }  // namespace rv::ui
