@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace rv::ui {
@@ -33,6 +35,50 @@ private:
     int saved_ = -1;
 };
 
+// The sound libraries, loaded when the device is opened rather than when the
+// program starts: they bring several dozen libraries of their own, and linking
+// them all before the first window would hold up the start window.
+struct SoundLibrary {
+    SDL_bool (*SetHint)(const char*, const char*) = nullptr;
+    int (*InitSubSystem)(Uint32) = nullptr;
+    void (*QuitSubSystem)(Uint32) = nullptr;
+    const char* (*GetError)() = nullptr;
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    Mix_Music* (*LoadMUS)(const char*) = nullptr;
+    void (*FreeMusic)(Mix_Music*) = nullptr;
+    int (*PlayMusic)(Mix_Music*, int) = nullptr;
+    int (*HaltMusic)() = nullptr;
+
+    // "" when every function was found, else what is missing.
+    std::string Load() {
+        void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        void* mixer = sdl ? ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_GLOBAL) : nullptr;
+        if (!sdl || !mixer) return std::string("the sound library could not be loaded: ") + ::dlerror();
+        std::string missing;
+        auto get = [&](void* lib, auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
+        };
+        get(sdl, SetHint, "SDL_SetHint");
+        get(sdl, InitSubSystem, "SDL_InitSubSystem");
+        get(sdl, QuitSubSystem, "SDL_QuitSubSystem");
+        get(sdl, GetError, "SDL_GetError");
+        get(mixer, OpenAudio, "Mix_OpenAudio");
+        get(mixer, CloseAudio, "Mix_CloseAudio");
+        get(mixer, LoadMUS, "Mix_LoadMUS");
+        get(mixer, FreeMusic, "Mix_FreeMusic");
+        get(mixer, PlayMusic, "Mix_PlayMusic");
+        get(mixer, HaltMusic, "Mix_HaltMusic");
+        return missing.empty() ? "" : "the sound library lacks " + missing;
+    }
+};
+
+SoundLibrary& Lib() {
+    static SoundLibrary lib;
+    return lib;
+}
+
 }  // namespace
 
 // Opening the sound device can take a while (the audio libraries probe for a
@@ -40,8 +86,6 @@ private:
 // window is on screen at once. A sound asked for meanwhile starts as soon as
 // the device is open.
 SoundPlayer::SoundPlayer() {
-    // Qt owns the process's signals; SDL must not take over Ctrl+C.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     opener_ = std::thread([this] { OpenDevice(); });
 }
 
@@ -50,13 +94,18 @@ void SoundPlayer::OpenDevice() {
     bool opened = false;
     {
         QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-        } else if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096) != 0) {
-            error = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
-            opened = true;
+        SoundLibrary& lib = Lib();
+        error = lib.Load();
+        if (error.empty()) {
+            lib.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Qt owns the process's signals
+            if (lib.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                error = lib.GetError();
+            } else if (lib.OpenAudio(22050, AUDIO_S16SYS, 2, 4096) != 0) {
+                error = lib.GetError();
+                lib.QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                opened = true;
+            }
         }
     }
     if (!opened)
@@ -79,13 +128,13 @@ SoundPlayer::~SoundPlayer() {
     if (opener_.joinable()) opener_.join();
     if (!open_) return;
     StopLocked();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Lib().CloseAudio();
+    Lib().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SoundPlayer::StopLocked() {
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    Lib().HaltMusic();
+    if (music_) Lib().FreeMusic(music_);
     music_ = nullptr;
     playing_.clear();
 }
@@ -95,13 +144,13 @@ void SoundPlayer::StopLocked() {
 void SoundPlayer::StartLocked(const std::string& path, bool looped) {
     StopLocked();
     if (path.empty() || unreadable_.count(path)) return;
-    music_ = Mix_LoadMUS(path.c_str());
+    music_ = Lib().LoadMUS(path.c_str());
     if (!music_) {
         unreadable_.insert(path);
         return;
     }
-    if (Mix_PlayMusic(music_, looped ? -1 : 0) != 0) {
-        Mix_FreeMusic(music_);
+    if (Lib().PlayMusic(music_, looped ? -1 : 0) != 0) {
+        Lib().FreeMusic(music_);
         music_ = nullptr;
         return;
     }
