@@ -7,29 +7,16 @@ namespace rv {
 namespace {
 
 Element Button(const char* name, const char* caption, int l, int t, int w, int h) {
-    Element e;
-    e.name = name;
-    e.kind = Kind::Button;
-    e.left = l; e.top = t; e.width = w; e.height = h;
-    e.caption = caption;
-    return e;
+    return MakeElement(Kind::Button, name, l, t, w, h, caption);
 }
 
 Element Label(const char* name, const char* caption, int l, int t, int w, int h) {
-    Element e;
-    e.name = name;
-    e.kind = Kind::Label;
-    e.left = l; e.top = t; e.width = w; e.height = h;
-    e.caption = caption;
-    return e;
+    return MakeElement(Kind::Label, name, l, t, w, h, caption);
 }
 
 // A picture element; its designed picture is stored with the program under its own name.
 Element Image(const char* name, int l, int t, int w, int h, bool stretch, const char* description) {
-    Element e;
-    e.name = name;
-    e.kind = Kind::Image;
-    e.left = l; e.top = t; e.width = w; e.height = h;
+    Element e = MakeElement(Kind::Image, name, l, t, w, h);
     e.stretch = stretch;
     e.picture = name;
     e.description = description;

@@ -2,6 +2,18 @@
 
 namespace rv {
 
+Element MakeElement(Kind kind, const char* name, int left, int top, int width, int height, const char* caption) {
+    Element e;
+    e.name = name;
+    e.kind = kind;
+    e.left = left;
+    e.top = top;
+    e.width = width;
+    e.height = height;
+    e.caption = caption;
+    return e;
+}
+
 int Form::Find(const std::string& elementName) const {
     for (int i = 0; i < static_cast<int>(elements.size()); ++i)
         if (elements[i].name == elementName) return i;

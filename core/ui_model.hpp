@@ -107,6 +107,11 @@ struct Form {
     int Find(const std::string& elementName) const;  // -1 if absent
 };
 
+// An element of the given kind, name, place and size (twips) and caption, with
+// every other property as designed by default.
+Element MakeElement(Kind kind, const char* name, int left, int top, int width, int height,
+                    const char* caption = "");
+
 // Front-most visible and enabled element at a client point in twips; -1 when the
 // point falls on the bare window. Buttons lie in front of everything else; the
 // others lie in the order of the element list.

@@ -14,11 +14,7 @@ constexpr Rgb kDeepRed{192, 0, 0};
 
 Element Lbl(const char* name, int l, int t, int w, int h, const char* caption, Font font = {},
             Rgb fore = kBlack, Align align = Align::Left) {
-    Element e;
-    e.name = name;
-    e.kind = Kind::Label;
-    e.left = l; e.top = t; e.width = w; e.height = h;
-    e.caption = caption;
+    Element e = MakeElement(Kind::Label, name, l, t, w, h, caption);
     e.font = font;
     e.foreColor = fore;
     e.align = align;
@@ -26,19 +22,11 @@ Element Lbl(const char* name, int l, int t, int w, int h, const char* caption, F
 }
 
 Element Btn(const char* name, int l, int t, int w, int h, const char* caption) {
-    Element e;
-    e.name = name;
-    e.kind = Kind::Button;
-    e.left = l; e.top = t; e.width = w; e.height = h;
-    e.caption = caption;
-    return e;
+    return MakeElement(Kind::Button, name, l, t, w, h, caption);
 }
 
 Element Pic(const char* name, const char* picture, int l, int t, int w, int h, const char* description) {
-    Element e;
-    e.name = name;
-    e.kind = Kind::Image;
-    e.left = l; e.top = t; e.width = w; e.height = h;
+    Element e = MakeElement(Kind::Image, name, l, t, w, h);
     e.picture = picture;
     e.description = description;
     return e;

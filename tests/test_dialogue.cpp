@@ -306,12 +306,7 @@ TEST(Outcomes, JuliasRingEarnsTheLoungePass) {
 TEST(Outcomes, TheEndingPlaysMusicUnderTheBoxThenSilenceAndTheEndWindow) {
     Harness h;
     h.Boot();
-    h.g.s.DoormanAdmits = true;
-    h.g.AddItem(item::Rose);
-    h.GoTo(RoomLoungeB);
-    h.Use(Lgirl);
-    h.Talk(CloseGirl3);
-    h.PageToEnd();
+    h.MeetJennifer(item::Rose);
     h.Give(item::Rose, CloseGirl3);
     EXPECT_TRUE(h.g.s.GameWon);
     // The close box does nothing now, and asks nothing, also while she talks.
@@ -345,12 +340,7 @@ TEST(Outcomes, TheEndingPlaysMusicUnderTheBoxThenSilenceAndTheEndWindow) {
 TEST(Outcomes, JenniferRefusesOtherItemsAfterTheIntroduction) {
     Harness h;
     h.Boot();
-    h.g.s.DoormanAdmits = true;
-    h.g.AddItem(item::Ring);
-    h.GoTo(RoomLoungeB);
-    h.Use(Lgirl);
-    h.Talk(CloseGirl3);
-    h.PageToEnd();
+    h.MeetJennifer(item::Ring);
     h.Give(item::Ring, CloseGirl3);
     EXPECT_EQ(h.Comments(), "She already has one of those.");
     EXPECT_EQ(h.SlotOf(item::Ring), 1);

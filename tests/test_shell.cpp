@@ -162,12 +162,7 @@ TEST(Exit, CloseBoxAsksThenClosesTheLastWindow) {
 TEST(Restart, DuringTheFinalConversationClearsGameWon) {
     Harness h;
     h.Boot();
-    h.g.s.DoormanAdmits = true;
-    h.g.AddItem(item::Rose);
-    h.GoTo(RoomLoungeB);
-    h.Use(Lgirl);
-    h.Talk(CloseGirl3);
-    h.PageToEnd();
+    h.MeetJennifer(item::Rose);
     h.Give(item::Rose, CloseGirl3);
     ASSERT_TRUE(h.g.s.GameWon);
     h.Restart();

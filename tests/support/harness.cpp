@@ -73,6 +73,16 @@ void Harness::Restart() {
     TickMain(ResetTimer);
 }
 
+void Harness::MeetJennifer(const char* item) {
+    g.s.DoormanAdmits = true;
+    Verb(VerbLook);
+    g.AddItem(item);
+    GoTo(RoomLoungeB);
+    Use(Lgirl);
+    Talk(CloseGirl3);
+    PageToEnd();
+}
+
 void Harness::GoTo(int room) {
     // The map: the club west to east bar, lobby, dance floor; the street west to
     // east store front, outside the club, clothing store, lounge front; the store

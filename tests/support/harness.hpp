@@ -36,6 +36,10 @@ struct Harness {
     void TickMain(int timer) { g.Tick(FormId::MainForm, timer); }
     void Restart();                      // "Restart Game", Yes, both timer ticks
 
+    // With `item` in the pocket (and the doorman's leave), opens Jennifer's
+    // close-up in the lounge and hears her first talk to its end.
+    void MeetJennifer(const char* item);
+
     // Walks by arrows and doors to a place (not a close-up) from wherever the
     // hero stands outside a close-up.
     void GoTo(int room);
