@@ -34,30 +34,23 @@ foreach(f ${RV_SOUNDS})
   list(APPEND RV_SOUND_OUTPUTS ${RV_DATA_BUILD_DIR}/${f})
 endforeach()
 
-set(RV_ASSET_DEPS)
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/art/build_art.py)
-  list(APPEND RV_ASSET_DEPS ${RV_ART_OUTPUTS})
-  file(GLOB_RECURSE RV_ART_SOURCES CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/assets/art/* ${CMAKE_SOURCE_DIR}/tools/art/*)
-  add_custom_command(
-    OUTPUT ${RV_ART_OUTPUTS}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/build_art.py
-            --data ${RV_DATA_BUILD_DIR} --elements ${RV_ELEMENTS_DIR}
-    DEPENDS ${RV_ART_SOURCES}
-    COMMENT "Rendering pictures"
-    VERBATIM)
-endif()
+file(GLOB_RECURSE RV_ART_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/assets/art/* ${CMAKE_SOURCE_DIR}/tools/art/*)
+add_custom_command(
+  OUTPUT ${RV_ART_OUTPUTS}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/build_art.py
+          --data ${RV_DATA_BUILD_DIR} --elements ${RV_ELEMENTS_DIR} --strict
+  DEPENDS ${RV_ART_SOURCES}
+  COMMENT "Rendering pictures"
+  VERBATIM)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/music/build_music.py)
-  list(APPEND RV_ASSET_DEPS ${RV_SOUND_OUTPUTS})
-  file(GLOB_RECURSE RV_MUSIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/music/*)
-  add_custom_command(
-    OUTPUT ${RV_SOUND_OUTPUTS}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/music/build_music.py
-            --out ${RV_DATA_BUILD_DIR}
-    DEPENDS ${RV_MUSIC_SOURCES}
-    COMMENT "Rendering music and sounds"
-    VERBATIM)
-endif()
+file(GLOB_RECURSE RV_MUSIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/music/*)
+add_custom_command(
+  OUTPUT ${RV_SOUND_OUTPUTS}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/music/build_music.py
+          --out ${RV_DATA_BUILD_DIR}
+  DEPENDS ${RV_MUSIC_SOURCES}
+  COMMENT "Rendering music and sounds"
+  VERBATIM)
 
-add_custom_target(rv_assets ALL DEPENDS ${RV_ASSET_DEPS})
+add_custom_target(rv_assets ALL DEPENDS ${RV_ART_OUTPUTS} ${RV_SOUND_OUTPUTS})
