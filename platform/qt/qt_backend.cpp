@@ -158,6 +158,9 @@ void QtBackend::Attach(Game& game) { game_ = &game; }
 bool QtBackend::CheckAssets() {
     const auto missing = locator_.Missing(RequiredAssets());
     if (missing.empty()) return true;
+    // The sound device is being opened in the background with the audio
+    // libraries' own chatter on stderr silenced; wait for it, so our line is seen.
+    if (sound_) sound_->Open();
     std::string list;
     for (const auto& m : missing) list += (list.empty() ? "" : ", ") + m;
     std::fprintf(stderr, "rocco-velvet: cannot start, files missing: %s\n", list.c_str());

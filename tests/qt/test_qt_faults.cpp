@@ -93,6 +93,9 @@ TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
     WriteFile(partial.File("bar.jpg"), "x");
     WriteFile(partial.File("intro.wav"), "x");
     QtSession s(ui::AssetLocator({empty.Str(), partial.Str()}));
+    // The sound device opens in the background with stderr briefly silenced;
+    // let that be over before stderr is captured here.
+    s.backend.SoundOpen();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(s.backend.CheckAssets());
     const std::string err = ::testing::internal::GetCapturedStderr();
