@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/state_description.hpp"
 #include "dialogue/scripts.hpp"
 #include "interaction/items.hpp"
 #include "interaction/responses.hpp"
@@ -26,110 +27,12 @@ using namespace rv::test;
 
 namespace {
 
-const char* const kItems[] = {" ", item::Coupon, item::Wine, item::Ticket, item::WinTicket, item::Mints,
-                              item::CreditCard, item::Ring, item::Rose, item::LoungePass};
-const char* const kPictures[] = {"", "bar.jpg", "lobby.jpg", "dance.bmp", "dsfront.jpg", "street.jpg",
-                                 "clothes.jpg", "lounge.bmp", "dsinside.jpg", "lounge2.bmp", "close.bmp"};
-
-int ItemCode(const std::string& caption) {
-    for (int i = 0; i < 10; ++i)
-        if (caption == kItems[i]) return i;
-    return 255;
-}
-int PictureCode(const std::string& p) {
-    for (int i = 0; i < 11; ++i)
-        if (p == kPictures[i]) return i;
-    return 255;
-}
-
 bool Talking(const Game& g) { return g.El(CmdNext).visible || g.El(CmdOK).visible; }
 
-// The state key: the game state and every element property that can change
-// what a later click does. The message text is left out; so are the dialogue
-// captions and the conversation's place once no conversation runs.
-std::string Key(const Game& g) {
-    std::string k;
-    auto put = [&](int v) { k.push_back(static_cast<char>(v & 0xff)); };
-    const GameState& s = g.s;
-    const bool talking = Talking(g);
-    for (int v : {int(s.CurrentRoom), int(s.CurrentVerb), int(s.ItemCount), int(s.SelectedSlot),
-                  talking ? int(s.ConversationId) : 0, talking ? int(s.LineIndex) : 0, int(s.RestartPhase)})
-        put(v);
-    const bool flags[] = {s.HasCreditCard, s.HasLotteryTicket, s.HasDrinkCoupon, s.HasMints, s.HasRing,
-                          s.HasRose, s.WearingNewSuit, s.BreathFresh, s.Girl1Introduced, s.Girl2Introduced,
-                          s.Girl3Introduced, s.BarGirlIntroduced, s.DoormanAdmits, s.TrashCanMoved,
-                          s.WineOrdered, s.BarGirlPresent, s.Girl1OnFloor, s.Girl2OnFloor, s.GameWon, s.MusicOn};
-    int bits = 0, n = 0;
-    auto bit = [&](bool b) {
-        bits |= (b ? 1 : 0) << n;
-        if (++n == 8) { put(bits); bits = 0; n = 0; }
-    };
-    for (bool f : flags) bit(f);
-    for (int e = 0; e < kMainElementCount; ++e) {
-        bit(g.Main().elements[e].visible);
-        bit(g.Main().elements[e].enabled);
-    }
-    for (int i = 1; i <= 6; ++i) bit(g.El(Inv(i)).borderStyle == 1);
-    bit(g.El(LobbyCan).left != 3840);
-    bit(g.El(Ldoorman).left != 4440);
-    bit(g.MenuChecked(menuMusicOn));
-    bit(g.MenuChecked(menuMusicOff));
-    bit(g.Main().timers[DFTimer].enabled);
-    bit(g.Main().timers[ResetTimer].enabled);
-    bit(g.F(FormId::FrmEnd).loaded);
-    put(bits);
-    for (int i = 1; i <= 6; ++i) put(ItemCode(g.Caption(Inv(i))));
-    put(ItemCode(g.Caption(CmdInv)));
-    put(PictureCode(g.El(Background).picture));
-    return k;
-}
-
-// Puts a game back into the state a key describes.
-void Restore(Game& g, const std::string& k) {
-    size_t at = 0;
-    auto get = [&]() { return static_cast<unsigned char>(k[at++]); };
-    GameState& s = g.s;
-    s.CurrentRoom = get(); s.CurrentVerb = get(); s.ItemCount = get(); s.SelectedSlot = get();
-    s.ConversationId = get(); s.LineIndex = get(); s.RestartPhase = get();
-    int bits = 0, n = 8;
-    auto bit = [&]() {
-        if (n == 8) { bits = get(); n = 0; }
-        return ((bits >> n++) & 1) != 0;
-    };
-    bool* flags[] = {&s.HasCreditCard, &s.HasLotteryTicket, &s.HasDrinkCoupon, &s.HasMints, &s.HasRing,
-                     &s.HasRose, &s.WearingNewSuit, &s.BreathFresh, &s.Girl1Introduced, &s.Girl2Introduced,
-                     &s.Girl3Introduced, &s.BarGirlIntroduced, &s.DoormanAdmits, &s.TrashCanMoved,
-                     &s.WineOrdered, &s.BarGirlPresent, &s.Girl1OnFloor, &s.Girl2OnFloor, &s.GameWon, &s.MusicOn};
-    for (bool* f : flags) *f = bit();
-    for (int e = 0; e < kMainElementCount; ++e) {
-        g.Main().elements[e].visible = bit();
-        g.Main().elements[e].enabled = bit();
-    }
-    for (int i = 1; i <= 6; ++i) g.SetBorder(Inv(i), bit() ? 1 : 0);
-    g.MoveLeft(LobbyCan, bit() ? 4700 : 3840);
-    g.MoveLeft(Ldoorman, bit() ? 5320 : 4440);
-    g.SetMenuChecked(menuMusicOn, bit());
-    g.SetMenuChecked(menuMusicOff, bit());
-    g.Main().timers[DFTimer].enabled = bit();
-    g.Main().timers[ResetTimer].enabled = bit();
-    Form& end = g.F(FormId::FrmEnd);
-    const bool ended = bit();
-    if (ended != end.loaded) {
-        end = MakeForm(FormId::FrmEnd);
-        end.loaded = end.modal = ended;
-    }
-    for (int i = 1; i <= 6; ++i) g.SetCaption(Inv(i), kItems[get()]);
-    g.SetCaption(CmdInv, kItems[get()]);
-    g.El(Background).picture = kPictures[get()];
-    for (E b : {CmdLook, CmdTake, CmdUse, CmdTalk, CmdInv}) g.SetBack(b, kLightGrey);
-    const E current[] = {CmdLook, CmdLook, CmdTake, CmdUse, CmdInv, CmdTalk};
-    g.SetBack(current[s.CurrentVerb], kCyan);
-    g.SetCaption(Comments, " ");
-    if (!Talking(g)) {
-        g.SetCaption(Dialog1, " ");
-        g.SetCaption(Dialog2, " ");
-    }
-}
+// The state key and its restore both come from the one description of the
+// game state, so a field added to the game cannot be forgotten in one of them.
+std::string Key(const Game& g) { return StateKey(g); }
+void Restore(Game& g, const std::string& k) { RestoreStateKey(g, k); }
 
 enum ActionKind : std::uint8_t { kClick, kLightTick, kMusicOn, kMusicOff, kRestart };
 struct Action {
@@ -237,11 +140,12 @@ int main() {
         for (const Action& a : actions) {
             Restore(h.g, key);
             const std::string label = a.Describe(h.g);
-            h.be.boxes.clear();
+            h.be.ClearRecords();
             Apply(h, a);
             for (const auto& b : h.be.boxes) boxTitles.insert(b.title);
             if (Talking(h.g)) conversations.insert(h.g.s.ConversationId);
-            const auto bad = InvariantViolations(h.g);
+            auto bad = InvariantViolations(h.g);
+            for (auto& f : FieldsOutOfRange(h.g)) bad.push_back("the state description cannot hold " + f);
             const std::string child = Key(h.g);
             auto [it, added] = index.emplace(child, static_cast<int>(keys.size()));
             if (added) {
