@@ -1,0 +1,50 @@
+// Breadth-first exploration of every state a player can reach from a new game,
+// by every click on everything clickable (under whatever verb is current, the
+// verb buttons included), the light-show tick, the music menu and a confirmed
+// restart, and the set of those states from which the ending can still be
+// reached without a restart. A state is its key (core/state_description.hpp).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/game.hpp"
+
+namespace rv::test {
+
+struct Exploration {
+    std::vector<std::string> keys;  // every reachable state; keys[0] is the new game
+    std::vector<char> winnable;     // per state: the ending is reachable without restart or exit
+    size_t moves = 0;               // moves between different states
+    size_t endings = 0;             // states with the ending window open
+    int failures = 0;               // rules broken, dead ends, story never reached
+};
+
+// Runs the whole exploration, writing one line per failure (with the way to
+// the state) to `log`. Takes about a minute.
+Exploration Explore(std::FILE* log);
+
+// The states from which the game can still be won without a restart, to look
+// states up in while something else drives the game (a random walk, say).
+class WinnableStates {
+public:
+    WinnableStates() = default;
+    explicit WinnableStates(const Exploration& e);
+
+    // A plain file: a header line, then the keys back to back (all keys have
+    // the same length). False if it cannot be written or read, or the file is
+    // not one Write made for this build's state description.
+    bool Write(const std::string& path) const;
+    bool Read(const std::string& path);
+
+    bool Contains(const Game& g) const;
+    bool Contains(const std::string& key) const { return keys_.count(key) != 0; }
+    size_t size() const { return keys_.size(); }
+
+private:
+    std::unordered_set<std::string> keys_;
+};
+
+}  // namespace rv::test
