@@ -27,6 +27,19 @@ bool HoldingCard(const Game& g) { return g.Holding(item::CreditCard); }
 bool HoldingRing(const Game& g) { return g.Holding(item::Ring); }
 bool NotHoldingRose(const Game& g) { return !g.Holding(item::Rose); }
 
+// A conversation that changes the game (the wine, the card, the ring, the
+// rose) has already spent the item and moved the girl when it starts; its
+// outcome comes with "OK!". Talking over it would start another conversation
+// and drop that outcome for good, leaving a game that cannot be won, so while
+// it runs TALK on her picture does nothing and she finishes what she says.
+bool OutcomeUnderway(const Game& g) {
+    if (!g.El(CmdNext).visible && !g.El(CmdOK).visible) return false;
+    switch (g.s.ConversationId) {
+        case ConvBargirlWine: case ConvGirl1Card: case ConvGirl2Ring: case ConvGirl3Rose: return true;
+        default: return false;
+    }
+}
+
 void GiveWine(Game& g) {
     g.RemoveItem();
     g.s.BarGirlPresent = false;
@@ -83,6 +96,7 @@ const ResponseTable kTables[] = {
         {INV,  HoldingWine,   nullptr,                     GiveWine},
         {INV,  HoldingCoupon, closebargirl::InvCoupon,     nullptr},
         {INV,  nullptr,       closebargirl::InvOther,      nullptr},
+        {TALK, OutcomeUnderway, nullptr,                   nullptr},
         {TALK, BarGirlMet,    nullptr,                     TalkBarGirlAgain},
         {TALK, nullptr,       nullptr,                     TalkBarGirlFirst}}},
     {CloseGirl1, {
@@ -93,6 +107,7 @@ const ResponseTable kTables[] = {
         {INV,  Girl1New,    StrangerReply,             nullptr},
         {INV,  HoldingCard, nullptr,                   GiveCard},
         {INV,  nullptr,     closegirl1::InvOther,      nullptr},
+        {TALK, OutcomeUnderway, nullptr,               nullptr},
         {TALK, BadBreath,   nullptr,                   TalkGirl1Breath},
         {TALK, Girl1New,    nullptr,                   TalkGirl1First},
         {TALK, nullptr,     nullptr,                   TalkGirl1Again}}},
@@ -104,6 +119,7 @@ const ResponseTable kTables[] = {
         {INV,  Girl2New,    StrangerReply,             nullptr},
         {INV,  HoldingRing, nullptr,                   GiveRing},
         {INV,  nullptr,     closegirl2::InvOther,      nullptr},
+        {TALK, OutcomeUnderway, nullptr,               nullptr},
         {TALK, OldClothes,  nullptr,                   TalkGirl2Suit},
         {TALK, Girl2New,    nullptr,                   TalkGirl2First},
         {TALK, nullptr,     nullptr,                   TalkGirl2Again}}},
@@ -115,6 +131,7 @@ const ResponseTable kTables[] = {
         {INV,  Girl3New,       StrangerReply,             nullptr},
         {INV,  NotHoldingRose, closegirl3::InvOther,      nullptr},
         {INV,  nullptr,        nullptr,                   GiveRose},
+        {TALK, OutcomeUnderway, nullptr,                  nullptr},
         {TALK, Girl3New,       nullptr,                   TalkGirl3First},
         {TALK, nullptr,        nullptr,                   TalkGirl3Again}}},
 };

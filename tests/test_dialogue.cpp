@@ -303,6 +303,94 @@ TEST(Outcomes, JuliasRingEarnsTheLoungePass) {
     }
 }
 
+// Once an item has been given, the girl's outcome must come: talking over her
+// (TALK on her picture while she speaks) leaves her conversation running,
+// whether "Next >>" or already "OK!" is up, and "OK!" then brings the outcome.
+TEST(Outcomes, TalkingOverAGiftConversationCannotLoseItsOutcome) {
+    struct Case {
+        const char* name;
+        void (*giveItem)(Harness&);
+        E picture;
+        int conversation;
+        bool (*outcome)(const Harness&);
+    };
+    const Case cases[] = {
+        {"wine",
+         [](Harness& h) {
+             h.g.AddItem(item::Wine);
+             h.g.AddItem(item::Mints);  // another item keeps the inventory verb current
+             h.GoTo(RoomBar);
+             h.Use(BarGirl);
+             h.Talk(CloseBargirl);
+             h.PageToEnd();
+             h.Give(item::Wine, CloseBargirl);
+         },
+         CloseBargirl, ConvBargirlWine,
+         [](const Harness& h) { return h.g.s.CurrentRoom == RoomBar && h.Shown(ticket); }},
+        {"credit card",
+         [](Harness& h) {
+             h.g.s.BreathFresh = true;
+             h.g.s.HasCreditCard = true;
+             h.g.AddItem(item::CreditCard);
+             h.GoTo(RoomDance);
+             h.Use(DFgirl1);
+             h.Talk(CloseGirl1);
+             h.PageToEnd();
+             h.Give(item::CreditCard, CloseGirl1);
+         },
+         CloseGirl1, ConvGirl1Card,
+         [](const Harness& h) {
+             return h.g.s.CurrentRoom == RoomClothing && h.be.boxes.back().title == "Hey, that's a nice suit!";
+         }},
+        {"ring",
+         [](Harness& h) {
+             h.g.s.BreathFresh = h.g.s.WearingNewSuit = true;
+             h.g.s.Girl1OnFloor = false;
+             h.g.AddItem(item::Ring);
+             h.GoTo(RoomDance);
+             h.Use(DFgirl2);
+             h.Talk(CloseGirl2);
+             h.PageToEnd();
+             h.Give(item::Ring, CloseGirl2);
+         },
+         CloseGirl2, ConvGirl2Ring,
+         [](const Harness& h) { return h.g.s.CurrentRoom == RoomDance && h.SlotOf(item::LoungePass) == 1; }},
+        {"rose",
+         [](Harness& h) {
+             h.MeetJennifer(item::Rose);
+             h.Give(item::Rose, CloseGirl3);
+         },
+         CloseGirl3, ConvGirl3Rose,
+         [](const Harness& h) { return h.g.F(FormId::FrmEnd).loaded; }},
+    };
+    for (const Case& c : cases) {
+        for (bool atLastLine : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (atLastLine ? ", OK! up" : ", paging"));
+            Harness h;
+            h.Boot();
+            c.giveItem(h);
+            ASSERT_EQ(h.g.s.ConversationId, c.conversation);
+            h.ClickEl(CmdNext);
+            if (atLastLine) {
+                while (h.Shown(CmdNext)) h.ClickEl(CmdNext);
+                ASSERT_TRUE(h.Shown(CmdOK));
+            }
+            h.Verb(VerbTalk);
+            const GameState before = h.g.s;
+            const std::string line = h.g.Caption(Dialog2);
+            h.ClickEl(c.picture);
+            h.ClickEl(c.picture);  // and once more for good measure
+            EXPECT_EQ(h.g.s, before);
+            EXPECT_EQ(h.g.Caption(Dialog2), line);
+            EXPECT_EQ(h.Shown(CmdNext), !atLastLine);
+            EXPECT_TRUE(InvariantViolations(h.g).empty());
+            EXPECT_FALSE(c.outcome(h));
+            h.PageToEnd();
+            EXPECT_TRUE(c.outcome(h));
+        }
+    }
+}
+
 TEST(Outcomes, TheEndingPlaysMusicUnderTheBoxThenSilenceAndTheEndWindow) {
     Harness h;
     h.Boot();
