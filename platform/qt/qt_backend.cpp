@@ -7,7 +7,6 @@
 #include <QCursor>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -37,37 +36,6 @@ QString BaseKey(const QString& fileName) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- fonts
-
-QFont GameFont(const Font& font, bool* overstrike) {
-    static const bool haveSansSerif = [] {
-        return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")) >= 0;
-    }();
-    // Point sizes at 96 dots an inch: 8.25 -> 11 px, 9.75 -> 13, 12 -> 16, 13.5 -> 18, 18 -> 24.
-    const int emPx = static_cast<int>(font.points * 96.0 / 72.0 + 0.5);
-    // The bitmap font's strikes are named by their cell height: 13 px holds the
-    // 11 px face, 16 the 13 px face, 20 the 16 px face. Larger sizes have no
-    // strike and use an outline font of the same look.
-    int strike = 0;
-    if (emPx <= 11) strike = 13;
-    else if (emPx <= 13) strike = 16;
-    else if (emPx <= 16) strike = 20;
-    QFont f;
-    if (overstrike) *overstrike = false;
-    if (haveSansSerif && strike) {
-        f = QFont(QStringLiteral("MS Sans Serif"));
-        f.setPixelSize(strike);
-        f.setStyleStrategy(QFont::PreferBitmap);
-        if (font.bold && overstrike) *overstrike = true;
-        else f.setBold(font.bold);
-    } else {
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(emPx);
-        f.setBold(font.bold);
-    }
-    return f;
-}
 
 // ---------------------------------------------------------------- accessibility
 
@@ -235,27 +203,33 @@ QWidget* QtBackend::BoxParent() const {
     return nullptr;
 }
 
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& title,
+                                            BoxKind kind) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(Q(title));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(Q(text));
+    if (kind == BoxKind::Ok) {
+        box->setIcon(QMessageBox::NoIcon);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
+    } else {
+        box->setIcon(QMessageBox::Question);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+    }
+    return box;
+}
+
 BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) {
     const BoxAnswer refusal = kind == BoxKind::Ok ? BoxAnswer::Ok : BoxAnswer::No;
     if (ended_) return refusal;
     // What the handler changed before asking is on screen behind the box.
     SyncAll();
     if (boxHook) return boxHook(text, title, kind);
-    QMessageBox box(BoxParent());
-    box.setWindowTitle(Q(title));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(Q(text));
-    if (kind == BoxKind::Ok) {
-        box.setIcon(QMessageBox::NoIcon);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-    } else {
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-    }
-    const int answer = box.exec();
+    const auto box = MakeMessageBox(BoxParent(), text, title, kind);
+    const int answer = box->exec();
     if (kind == BoxKind::Ok) return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }

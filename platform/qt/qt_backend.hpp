@@ -16,8 +16,10 @@
 #include "core/ui_model.hpp"
 #include "platform/backend.hpp"
 #include "platform/qt/asset_locator.hpp"
+#include "platform/qt/game_text.hpp"
 #include "platform/qt/sound_player.hpp"
 
+class QMessageBox;
 class QWidget;
 class QCursor;
 
@@ -96,10 +98,9 @@ private:
     std::unique_ptr<QCursor> hand_;
 };
 
-// Registers the game's font with Qt (once) and returns the font for a size and
-// weight of the element tables. The bitmap font has no bold face: its bold is
-// drawn as the old systems drew it, twice, one pixel apart (`overstrike`).
-QFont GameFont(const Font& font, bool* overstrike = nullptr);
+// The message box of ShowMessageBox, not yet shown.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& title,
+                                            BoxKind kind);
 
 // Installs the accessibility interfaces of the game's picture and label widgets.
 void InstallAccessibility();

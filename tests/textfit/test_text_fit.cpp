@@ -1,81 +1,66 @@
-// Every text the game writes must fit the label it is written into, measured
-// with the font the window really uses: a dialogue line or an answer cut off at
-// the bottom would be lost to the player.
+// Every text the game writes must show whole inside its element, in the game's
+// font, at 100 % and on double-density screens: an item name, an answer or a
+// dialogue line cut off is lost to the player.
+//
+// Each text is checked twice. Its layout (the game's own font, the window's own
+// wrapping and inner box) must fit the element. And the real element widget is
+// drawn with and without the text at ratios 1, 1.5 and 2: the pixels the text
+// changes must lie inside the inner box, and at a higher ratio they must be the
+// 1x text made larger, not small glyphs spread apart.
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QFontDatabase>
+#include <QApplication>
 #include <QFontInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/main_form.hpp"
 #include "dialogue/scripts.hpp"
+#include "dialogue/texts.hpp"
+#include "interaction/items.hpp"
 #include "interaction/responses.hpp"
 #include "interaction/texts.hpp"
+#include "platform/qt/form_window.hpp"
+#include "platform/qt/game_text.hpp"
+#include "platform/qt/qt_backend.hpp"
 #include "scenes/room_texts.hpp"
-#include "dialogue/texts.hpp"
 #include "shell/windows.hpp"
 
 namespace rv {
 namespace {
 
-QFont GameFont(int pixels, bool bold = false) {
-    static const bool loaded = [] {
-        QFontDatabase::addApplicationFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
-        return true;
-    }();
-    (void)loaded;
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
+using ui::GameFont;
+using ui::LayoutText;
+using ui::TextBox;
 
-// Height of `text` wrapped at word boundaries into `width` pixels.
-int WrappedHeight(const QFont& font, int width, const std::string& text) {
-    const QFontMetrics fm(font);
-    return fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, QString::fromStdString(text)).height();
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-TEST(TextFit, MeasuresWithTheGamesOwnFont) {
-    EXPECT_EQ(QFontInfo(GameFont(13)).family(), QStringLiteral("MS Sans Serif"));
-}
+const char* const kItems[] = {item::Coupon,     item::Wine, item::Ticket, item::WinTicket, item::Mints,
+                              item::CreditCard, item::Ring, item::Rose,   item::LoungePass};
 
-TEST(TextFit, EveryDialogueLineFitsThePanel) {
-    // Dialog2: 3975 x 1575 twips, 9.75 points.
-    const QFont font = GameFont(13);
-    const int width = 3975 / 15, height = 1575 / 15;
-    for (int id = 1; id <= 14; ++id) {
-        int line = 1;
-        for (const ScriptLine& l : ScriptFor(id)) {
-            EXPECT_LE(WrappedHeight(font, width, l.text), height)
-                << "conversation " << id << " line " << line << ": " << l.text;
-            ++line;
-        }
-    }
-    // Dialog1 holds one speaker label on one line.
-    const QFontMetrics bold(GameFont(16, true));
-    for (const char* label : {"YOU:", "GIRL:", "CHASTITY:", "JENNIFER:", "ROBBIE:"})
-        EXPECT_LE(bold.horizontalAdvance(label), 3975 / 15);
-}
-
-TEST(TextFit, EveryAnswerFitsTheMessageArea) {
-    // Comments: 7335 x 855 twips with a one-pixel border, 9.75 points.
-    const QFont font = GameFont(13);
-    const int width = 7335 / 15 - 4, height = 855 / 15 - 2;
+// Every answer the game writes into the message area.
+std::vector<std::string> MessageAreaTexts() {
     std::vector<std::string> texts;
     for (auto tables : {HotspotTables(), CloseUpTables()})
         for (const ResponseTable& t : tables)
             for (const Response& r : t.rows)
                 if (r.text) texts.push_back(r.text);
-    using namespace txt;
-    for (const char* t : {item::CouponLook, item::CouponUse, item::WineLook, item::WineUse, item::TicketLook,
-                          item::TicketScratch, item::WinningLook, item::WinningUse, item::MintsLook,
-                          item::CardLook, item::CardUse, item::RingLook, item::RingUse, item::RoseLook,
-                          item::RoseUse, item::PassLook, item::PassUse, InventoryHint, clerk::TradeText})
+    namespace it = txt::item;
+    for (const char* t : {it::CouponLook, it::CouponUse, it::WineLook, it::WineUse, it::TicketLook, it::TicketScratch,
+                          it::WinningLook, it::WinningUse, it::MintsLook, it::CardLook, it::CardUse, it::RingLook,
+                          it::RingUse, it::RoseLook, it::RoseUse, it::PassLook, it::PassUse, txt::InventoryHint,
+                          txt::clerk::TradeText})
         texts.push_back(t);
+    using namespace txt;
     for (const char* clause : {self::BadBreathOldClothes, self::FreshBreathOldClothes, self::FreshBreathNewSuit})
         texts.push_back(std::string(self::Opening) + clause);
     for (const char* t : {room::Lobby, room::DsFront, room::Street, room::Clothing, room::Lounge, room::DsInside,
@@ -85,19 +70,241 @@ TEST(TextFit, EveryAnswerFitsTheMessageArea) {
     texts.push_back(std::string(room::Bar) + room::BarGirlHere);
     for (const char* s : {room::DanceTwoGirls, room::DanceOneGirl, room::DanceNoGirls})
         texts.push_back(std::string(room::Dance) + s);
-    for (const std::string& t : texts) EXPECT_LE(WrappedHeight(font, width, t), height) << t;
+    return texts;
 }
 
-TEST(TextFit, EveryLabelOfTheInformationAndEndingWindowsFits) {
-    for (FormId id : {FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout, FormId::FrmEnd}) {
-        const Form f = MakeForm(id);
-        for (const Element& e : f.elements) {
-            if (e.kind != Kind::Label) continue;
-            // Points to pixels at 96 dots per inch, as the window draws them.
-            const int pixels = static_cast<int>(e.font.points * 96.0 / 72.0 + 0.5);
-            const QFont font = GameFont(pixels, e.font.bold);
-            EXPECT_LE(WrappedHeight(font, e.width / 15, e.caption), e.height / 15)
-                << f.name << "." << e.name << ": " << e.caption;
+// Every text that an element of a window can show: its designed caption, and
+// what the game writes into it while playing.
+std::map<int, std::vector<std::string>> TextsOf(const Form& form) {
+    std::map<int, std::vector<std::string>> texts;
+    for (int i = 0; i < static_cast<int>(form.elements.size()); ++i) {
+        const Element& e = form.elements[i];
+        if (e.kind != Kind::Button && e.kind != Kind::Label) continue;
+        if (e.caption.find_first_not_of(' ') != std::string::npos) texts[i].push_back(e.caption);
+    }
+    if (form.id != FormId::MainForm) return texts;
+    for (const char* name : kItems) {
+        texts[CmdInv].push_back(name);
+        for (int slot = 1; slot <= 6; ++slot) texts[Inv(slot)].push_back(name);
+    }
+    texts[Comments] = MessageAreaTexts();
+    for (int id = 1; id <= 14; ++id)
+        for (const ScriptLine& l : ScriptFor(id)) {
+            texts[Dialog2].push_back(l.text);
+            if (*l.speaker) texts[Dialog1].push_back(l.speaker);
+        }
+    return texts;
+}
+
+std::vector<Form> AllForms() {
+    std::vector<Form> forms{MakeMainForm()};
+    for (FormId id : {FormId::FrmStart, FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout, FormId::FrmEnd})
+        forms.push_back(MakeForm(id));
+    return forms;
+}
+
+// A widget as the screen shows it at a device pixel ratio.
+QImage Render(QWidget* w, qreal ratio) {
+    QImage img((QSizeF(w->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    img.fill(QColor(255, 0, 255));
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return img;
+}
+
+// What a text changes in a picture: the box of the changed pixels (device
+// pixels) and their amount (each pixel weighted by how much it changed).
+struct Ink {
+    QRect box;
+    double mass = 0;
+};
+
+Ink InkOf(const QImage& with, const QImage& without) {
+    Ink ink;
+    int x0 = with.width(), y0 = with.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < with.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(with.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(without.constScanLine(y));
+        for (int x = 0; x < with.width(); ++x) {
+            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            if (d == 0) continue;
+            ink.mass += d / 255.0;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 >= 0) ink.box = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    return ink;
+}
+
+std::string Str(const QRect& r) {
+    std::ostringstream s;
+    s << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    return s.str();
+}
+
+class TextFit : public ::testing::Test {
+protected:
+    ui::QtBackend backend;
+};
+
+// The layout the window draws fits the element's inner box: every line as
+// wide as the box at most, all lines as high as the box at most.
+TEST_F(TextFit, EveryTextOfEveryWindowFitsItsElement) {
+    {
+        // The texts the game writes while playing are all gathered.
+        const auto main = TextsOf(MakeMainForm());
+        for (int e : {int(CmdInv), int(Inv(1)), int(Comments), int(Dialog1), int(Dialog2)})
+            ASSERT_TRUE(main.count(e) && !main.at(e).empty()) << e;
+    }
+    for (const Form& form : AllForms()) {
+        for (const auto& [i, texts] : TextsOf(form)) {
+            const Element& e = form.elements[i];
+            const QSize size(ui::TwipsToPixelEdge(e.left + e.width) - ui::TwipsToPixelEdge(e.left),
+                             ui::TwipsToPixelEdge(e.top + e.height) - ui::TwipsToPixelEdge(e.top));
+            const QRect box = TextBox(e, size);
+            bool overstrike = false;
+            const QFont font = GameFont(e.font, &overstrike);
+            for (const std::string& text : texts) {
+                const ui::TextLayout l = LayoutText(font, box.width(), Q(text), e.align == Align::Center);
+                const std::string where = form.name + "." + e.name + " \"" + text + "\"";
+                for (const ui::TextLine& line : l.lines)
+                    EXPECT_LE(line.width + (overstrike ? 1 : 0), box.width())
+                        << where << ": the line \"" << line.text.toStdString() << "\" is too wide";
+                EXPECT_LE(l.height, box.height()) << where << ": " << l.lines.size() << " lines of "
+                                                  << l.lineHeight << " px in " << box.height() << " px";
+            }
+        }
+    }
+}
+
+// The real widgets draw every text inside the inner box, and at ratios 1.5 and
+// 2 as the 1x text scaled up.
+TEST_F(TextFit, EveryTextIsDrawnWholeInsideItsMarginsAtEveryRatio) {
+    for (Form form : AllForms()) {
+        ui::FormWindow window(backend, form);
+        for (const auto& [i, texts] : TextsOf(form)) {
+            Element& e = form.elements[i];
+            e.visible = true;
+            e.enabled = true;  // as when the game shows it
+            QWidget* w = window.ElementWidget(i);
+            ASSERT_NE(w, nullptr);
+            const QRect box = TextBox(e, w->size());
+            for (const std::string& text : texts) {
+                const std::string where = form.name + "." + e.name + " \"" + text + "\"";
+                Ink one;
+                for (const qreal ratio : {1.0, 1.5, 2.0}) {
+                    e.caption = " ";
+                    window.Sync(form);
+                    const QImage blank = Render(w, ratio);
+                    e.caption = text;
+                    window.Sync(form);
+                    const Ink ink = InkOf(Render(w, ratio), blank);
+                    ASSERT_FALSE(ink.box.isEmpty()) << where << " draws nothing at " << ratio;
+                    const QRect inner(QPoint(std::floor(box.left() * ratio), std::floor(box.top() * ratio)),
+                                      QPoint(std::ceil((box.right() + 1) * ratio) - 1,
+                                             std::ceil((box.bottom() + 1) * ratio) - 1));
+                    EXPECT_TRUE(inner.contains(ink.box))
+                        << where << " at ratio " << ratio << ": drawn at " << Str(ink.box) << ", inner box "
+                        << Str(inner);
+                    if (ratio == 1.0) {
+                        one = ink;
+                        continue;
+                    }
+                    // The same glyphs, each pixel of them `ratio` times as large.
+                    const QRect expected(QPoint(std::floor(one.box.left() * ratio),
+                                                std::floor(one.box.top() * ratio)),
+                                         QPoint(std::ceil((one.box.right() + 1) * ratio) - 1,
+                                                std::ceil((one.box.bottom() + 1) * ratio) - 1));
+                    const int slack = 2;
+                    EXPECT_TRUE(std::abs(ink.box.left() - expected.left()) <= slack &&
+                                std::abs(ink.box.top() - expected.top()) <= slack &&
+                                std::abs(ink.box.right() - expected.right()) <= slack &&
+                                std::abs(ink.box.bottom() - expected.bottom()) <= slack)
+                        << where << " at ratio " << ratio << ": drawn at " << Str(ink.box) << ", the 1x text at "
+                        << Str(one.box) << " scaled up lies at " << Str(expected);
+                    const double growth = ink.mass / one.mass / (ratio * ratio);
+                    EXPECT_TRUE(growth > 0.75 && growth < 1.33)
+                        << where << " at ratio " << ratio << ": the text has " << growth * ratio * ratio
+                        << " times the ink of the 1x text, not " << ratio * ratio;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TextFit, ItemNamesReadWholeOnTheInventoryVerbButton) {
+    // The widest item names need two lines on the 73 px button; each must break
+    // at its words, not be cut at the button's edges.
+    const Form form = MakeMainForm();
+    const Element& inv = form.elements[CmdInv];
+    const QRect box = TextBox(inv, QSize(73, 33));
+    const QFont font = GameFont(inv.font);
+    const ui::TextLayout coupon = LayoutText(font, box.width(), "Free Drink Coupon", true);
+    ASSERT_EQ(coupon.lines.size(), 2u);
+    EXPECT_EQ(coupon.lines[0].text, "Free Drink");
+    EXPECT_EQ(coupon.lines[1].text, "Coupon");
+    const ui::TextLayout ticket = LayoutText(font, box.width(), "Winning Lottery Ticket", true);
+    ASSERT_EQ(ticket.lines.size(), 2u);
+    EXPECT_EQ(ticket.lines[0].text, "Winning");
+    EXPECT_EQ(ticket.lines[1].text, "Lottery Ticket");
+    // Centred: as much room on the left as on the right, to a pixel.
+    for (const ui::TextLine& l : ticket.lines) EXPECT_LE(std::abs(2 * l.x + l.width - box.width()), 1) << l.x;
+}
+
+// Message boxes draw their text and buttons in the game's font, whole, at
+// every ratio; the box grows to hold the text.
+TEST_F(TextFit, MessageBoxesUseTheGamesFontAndShowTheirTextWhole) {
+    using namespace txt;
+    const std::vector<std::pair<std::string, BoxKind>> boxes = {
+        {bartender::TradeBox, BoxKind::Ok},  {ticket::TakeBox, BoxKind::Ok},     {can::MoveBox, BoxKind::Ok},
+        {ring::TakeBox, BoxKind::Ok},        {strman::UseBox, BoxKind::Ok},      {card::TakeBox, BoxKind::Ok},
+        {doorman::PassBox, BoxKind::Ok},     {roseman::UseBox, BoxKind::Ok},     {clerk::TradeBox, BoxKind::Ok},
+        {txt::item::MintsEatBox, BoxKind::Ok},    {outcome::SuitBox, BoxKind::Ok},    {outcome::PassBox, BoxKind::Ok},
+        {outcome::WonBox, BoxKind::Ok},
+        {"This will restart the game, and all progress will be lost.  Are you sure you want to do this?",
+         BoxKind::YesNo},
+        {"Are you sure you want to exit?", BoxKind::YesNo},
+    };
+    const QFont game = GameFont(Font{});
+    for (const auto& [text, kind] : boxes) {
+        const auto box = ui::MakeMessageBox(nullptr, text, "Taken!", kind);
+        box->show();
+        QApplication::processEvents();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(QFontInfo(label->font()).family().toStdString(), QFontInfo(game).family().toStdString()) << text;
+        EXPECT_EQ(label->font().pixelSize(), game.pixelSize()) << text;
+        const QRect r = label->contentsRect();
+        const ui::TextLayout l = LayoutText(label->font(), r.width(), Q(text), false);
+        EXPECT_LE(l.height, r.height()) << text;
+        EXPECT_LE(l.width, r.width()) << text;
+
+        std::vector<QWidget*> drawn{label};
+        for (QAbstractButton* b : box->buttons()) {
+            EXPECT_EQ(QFontInfo(b->font()).family().toStdString(), QFontInfo(game).family().toStdString())
+                << b->text().toStdString();
+            drawn.push_back(b);
+        }
+        for (QWidget* w : drawn) {
+            // The widget with and without its text, at 1x and 2x.
+            const QString saved = w == label ? label->text() : static_cast<QAbstractButton*>(w)->text();
+            const auto setText = [&](const QString& t) {
+                if (w == label) label->setText(t);
+                else static_cast<QAbstractButton*>(w)->setText(t);
+            };
+            Ink ink[2];
+            for (int k = 0; k < 2; ++k) {
+                const qreal ratio = k + 1;
+                setText(QString());
+                const QImage blank = Render(w, ratio);
+                setText(saved);
+                ink[k] = InkOf(Render(w, ratio), blank);
+            }
+            ASSERT_FALSE(ink[0].box.isEmpty()) << saved.toStdString();
+            EXPECT_NEAR(ink[1].box.height(), 2 * ink[0].box.height(), 2) << saved.toStdString();
+            const double growth = ink[1].mass / ink[0].mass / 4;
+            EXPECT_TRUE(growth > 0.75 && growth < 1.33) << saved.toStdString() << ": ink grew " << growth * 4;
         }
     }
 }
@@ -107,7 +314,8 @@ TEST(TextFit, EveryLabelOfTheInformationAndEndingWindowsFits) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

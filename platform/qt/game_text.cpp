@@ -1,0 +1,152 @@
+#include "platform/qt/game_text.hpp"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace rv::ui {
+
+namespace {
+
+const QString kBitmapFamily = QStringLiteral("MS Sans Serif");
+
+}  // namespace
+
+// ---------------------------------------------------------------- fonts
+
+QFont GameFont(const Font& font, bool* overstrike) {
+    static const bool haveSansSerif = [] {
+        return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")) >= 0;
+    }();
+    // Point sizes at 96 dots an inch: 8.25 -> 11 px, 9.75 -> 13, 12 -> 16, 13.5 -> 18, 18 -> 24.
+    const int emPx = static_cast<int>(font.points * 96.0 / 72.0 + 0.5);
+    // The bitmap font's strikes are named by their cell height: 13 px holds the
+    // 11 px face, 16 the 13 px face, 20 the 16 px face. Larger sizes have no
+    // strike and use an outline font of the same look.
+    int strike = 0;
+    if (emPx <= 11) strike = 13;
+    else if (emPx <= 13) strike = 16;
+    else if (emPx <= 16) strike = 20;
+    QFont f;
+    if (overstrike) *overstrike = false;
+    if (haveSansSerif && strike) {
+        f = QFont(kBitmapFamily);
+        f.setPixelSize(strike);
+        f.setStyleStrategy(QFont::PreferBitmap);
+        if (font.bold && overstrike) *overstrike = true;
+        else f.setBold(font.bold);
+    } else {
+        f = QFont(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(emPx);
+        f.setBold(font.bold);
+    }
+    return f;
+}
+
+bool IsBitmapFace(const QFont& font) { return QFontInfo(font).family() == kBitmapFamily; }
+
+// ---------------------------------------------------------------- layout
+
+TextLayout LayoutText(const QFont& font, int width, const QString& text, bool centred) {
+    TextLayout out;
+    const QFontMetrics fm(font);
+    out.lineHeight = fm.height();
+    out.ascent = fm.ascent();
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        QString s = t.mid(line.textStart(), line.textLength());
+        while (!s.isEmpty() && (s.back().isSpace() || s.back() == QChar::LineSeparator)) s.chop(1);
+        TextLine l;
+        l.text = s;
+        l.width = fm.horizontalAdvance(s);
+        l.x = centred ? (width - l.width) / 2 : 0;
+        l.y = out.height;
+        out.width = std::max(out.width, l.width);
+        out.height += out.lineHeight;
+        out.lines.push_back(std::move(l));
+    }
+    layout.endLayout();
+    return out;
+}
+
+QRect TextBox(const Element& e, QSize size) {
+    const QRect r(QPoint(0, 0), size);
+    // A button's raised edge is two pixels wide; its caption keeps one more.
+    if (e.kind == Kind::Button) return r.adjusted(3, 3, -3, -3);
+    const int frame = e.borderStyle == 1 ? 1 : 0;
+    // A label that shows a box (a frame or a back colour) keeps its text two
+    // pixels from the sides and one from the top and bottom; a bare label's
+    // text may use all of it.
+    const bool boxed = frame || e.backColor.has_value();
+    const int mx = frame + (boxed ? 2 : 0), my = frame + (boxed ? 1 : 0);
+    return r.adjusted(mx, my, -mx, -my);
+}
+
+// ---------------------------------------------------------------- drawing
+
+qreal TextScale(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    return std::hypot(t.m11(), t.m12());
+}
+
+void PaintText(QPainter& painter, const QRect& box, const TextLayout& layout, const QFont& font,
+               const QColor& color, bool overstrike, bool centredVertically) {
+    if (layout.lines.empty() || box.isEmpty()) return;
+    const int top = centredVertically ? (box.height() - layout.height) / 2 : 0;
+    const auto draw = [&](QPainter& p, QPoint origin) {
+        p.setFont(font);
+        p.setPen(color);
+        for (const TextLine& line : layout.lines) {
+            if (line.text.isEmpty()) continue;
+            const QPoint at = origin + QPoint(line.x, top + line.y + layout.ascent);
+            p.drawText(at, line.text);
+            if (overstrike) p.drawText(at + QPoint(1, 0), line.text);
+        }
+    };
+
+    const qreal scale = TextScale(painter);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    if (!IsBitmapFace(font) || std::abs(scale - 1.0) < 1e-3) {
+        // An outline face scales by itself; the bitmap face at 1x is itself.
+        draw(painter, box.topLeft());
+        painter.restore();
+        return;
+    }
+    // The bitmap face at any other scale: its 1x glyphs, each pixel made a
+    // square of whole device pixels, so the text is the 1x text made larger.
+    // Between whole ratios (150 %) the next whole size is smoothed down.
+    QImage one(box.size(), QImage::Format_ARGB32_Premultiplied);
+    one.fill(Qt::transparent);
+    {
+        QPainter p(&one);
+        draw(p, QPoint(0, 0));
+    }
+    const int whole = std::max(1, static_cast<int>(std::ceil(scale - 1e-3)));
+    QImage big = one.scaled(one.size() * whole, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const bool between = std::abs(scale - whole) >= 1e-3;
+    if (between)
+        big = big.scaled(QSize(qRound(box.width() * scale), qRound(box.height() * scale)), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, between);
+    painter.drawImage(QRectF(box), big);
+    painter.restore();
+}
+
+}  // namespace rv::ui

@@ -1,0 +1,75 @@
+// Every text of the game's windows is laid out and drawn here: the game's font
+// for a size of the element tables, the inner box a text may use inside its
+// element, the wrapping at word breaks, and the drawing at any screen scale.
+//
+// Texts are laid out once, in the 1x pixels of the element tables, and only
+// then drawn at the screen's scale; so a caption breaks into the same lines at
+// 100 %, 150 % and 200 %, and the bitmap face, which has glyphs at three sizes
+// only, is drawn as its 1x glyphs scaled up instead of small glyphs spread apart.
+#pragma once
+
+#include <QFont>
+#include <QColor>
+#include <QMargins>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+#include "core/ui_model.hpp"
+
+class QPainter;
+
+namespace rv::ui {
+
+// Registers the game's font with Qt (once) and returns the font for a size and
+// weight of the element tables. The bitmap font has no bold face: its bold is
+// drawn as the old systems drew it, twice, one pixel apart (`overstrike`).
+QFont GameFont(const Font& font, bool* overstrike = nullptr);
+
+// The bitmap face only has glyphs at its strike sizes.
+bool IsBitmapFace(const QFont& font);
+
+struct TextLine {
+    QString text;  // without the spaces at the break
+    int x = 0;     // left edge within the text box, after alignment
+    int y = 0;     // top edge within the text box
+    int width = 0;
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    int lineHeight = 0;
+    int ascent = 0;
+    int width = 0;   // of the widest line
+    int height = 0;  // of all lines
+};
+
+// Lays out `text` for a box `width` pixels wide: wrapped at word breaks (a
+// word wider than the box runs past it; the fit test catches such a text),
+// each line flush left or centred.
+TextLayout LayoutText(const QFont& font, int width, const QString& text, bool centred);
+
+// The part of an element, in its own pixels, that its text may use: inside the
+// frame or the button's edge, with a small margin wherever the element shows
+// a box, so that no glyph touches a border.
+QRect TextBox(const Element& e, QSize elementSize);
+
+// Whether the element's text is centred vertically (buttons) or starts at the top (labels).
+inline bool CentredVertically(const Element& e) { return e.kind == Kind::Button; }
+
+// Device pixels per 1x pixel of the element tables for what `painter` draws.
+// This is the one place where the scale of the text is decided: it already
+// holds the screen's device pixel ratio and any scaling the window applies to
+// its painter, so a window drawn at a whole-number zoom gets its text from here
+// without any change to the layout.
+qreal TextScale(const QPainter& painter);
+
+// Draws a laid-out text into `box` (1x pixels of the painter's coordinates).
+// The bitmap face is drawn at 1x and scaled up by whole pixels (then smoothed
+// down to a ratio such as 1.5); an outline face is drawn at the device's own
+// resolution along the same lines.
+void PaintText(QPainter& painter, const QRect& box, const TextLayout& layout, const QFont& font,
+               const QColor& color, bool overstrike, bool centredVertically);
+
+}  // namespace rv::ui
