@@ -7,10 +7,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/game.hpp"
+#include "platform/qt/game_text.hpp"
 #include "platform/qt/qt_backend.hpp"
 
 namespace rv::ui {
@@ -140,26 +143,45 @@ ElementLabel::ElementLabel(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(false);
 }
 
-void ElementLabel::SetOverstrike(bool on) {
-    if (overstrike_ == on) return;
-    overstrike_ = on;
+void ElementLabel::SetElement(const Element& e) {
+    element_ = e;
+    setFont(GameFont(e.font, &overstrike_));
     update();
 }
 
-void ElementLabel::paintEvent(QPaintEvent* event) {
-    if (!overstrike_) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // The back colour is already filled; frame, then the text twice.
+void ElementLabel::paintEvent(QPaintEvent*) {
+    // The back colour is already filled; the frame, then the text.
     QPainter painter(this);
     drawFrame(&painter);
-    painter.setFont(font());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QRect r = contentsRect();
-    const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
-    painter.drawText(r, flags, text());
-    painter.drawText(r.translated(1, 0), flags, text());
+    const QRect box = TextBox(element_, size());
+    const TextLayout layout = LayoutText(font(), box.width(), text(), element_.align == Align::Center);
+    const QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    PaintText(painter, box, layout, font(), color, overstrike_, CentredVertically(element_));
+}
+
+// ---------------------------------------------------------------- ElementButton
+
+ElementButton::ElementButton(QWidget* parent) : QPushButton(parent) {}
+
+void ElementButton::SetElement(const Element& e) {
+    element_ = e;
+    setFont(GameFont(e.font, &overstrike_));
+    update();
+}
+
+void ElementButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    QRect box = TextBox(element_, size());
+    const TextLayout layout = LayoutText(font(), box.width(), text(), true);
+    // A pressed button's caption sinks with its face.
+    if (isDown()) box.translate(1, 1);
+    const QColor color = isEnabled() ? QColor(Qt::black) : QColor(128, 128, 128);
+    PaintText(painter, box, layout, font(), color, overstrike_, true);
 }
 
 // ---------------------------------------------------------------- ShapeView
@@ -247,7 +269,7 @@ void FormWindow::Build(const Form& form) {
         QWidget* w = nullptr;
         switch (e.kind) {
         case Kind::Button: {
-            auto* b = new QPushButton(client_);
+            auto* b = new ElementButton(client_);
             b->setFocusPolicy(Qt::TabFocus);
             connect(b, &QPushButton::clicked, this, [this, i] { backend_.OnElementPressed(id_, i); });
             w = b;
@@ -313,13 +335,13 @@ void FormWindow::ApplyElement(int i, const Element& e) {
 
     switch (e.kind) {
     case Kind::Button: {
-        auto* b = static_cast<QPushButton*>(w);
+        auto* b = static_cast<ElementButton*>(w);
         if (changed(&Element::caption)) {
             b->setText(Q(e.caption));
             b->setAccessibleName(Q(e.caption));
         }
         if (changed(&Element::backColor)) b->setStyleSheet(ButtonStyle(e.backColor));
-        if (changed(&Element::font)) b->setFont(GameFont(e.font));
+        b->SetElement(e);
         break;
     }
     case Kind::Label: {
@@ -329,11 +351,6 @@ void FormWindow::ApplyElement(int i, const Element& e) {
             l->setAccessibleName(Q(e.caption));
         }
         if (changed(&Element::description)) l->setAccessibleDescription(Q(e.description));
-        if (changed(&Element::font)) {
-            bool overstrike = false;
-            l->setFont(GameFont(e.font, &overstrike));
-            l->SetOverstrike(overstrike);
-        }
         if (changed(&Element::backColor) || changed(&Element::foreColor)) {
             QPalette pal = l->palette();
             pal.setColor(QPalette::WindowText, ToColor(e.foreColor));
@@ -349,6 +366,7 @@ void FormWindow::ApplyElement(int i, const Element& e) {
         if (changed(&Element::align))
             l->setAlignment((e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         l->SetPressable(e.hand);
+        l->SetElement(e);
         break;
     }
     case Kind::Shape:

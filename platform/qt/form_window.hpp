@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 #include <vector>
@@ -63,13 +64,16 @@ private:
     bool pressable_ = false;
 };
 
+// A label element: its caption wrapped at word breaks inside a small margin,
+// drawn by the game's text drawing at any screen scale.
 class ElementLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElementLabel(QWidget* parent);
     bool Pressable() const { return pressable_; }
     void SetPressable(bool on) { pressable_ = on; }
-    void SetOverstrike(bool on);
+    // The element's font, frame, back colour and alignment decide its text box.
+    void SetElement(const Element& e);
 
 signals:
     void pressed();
@@ -78,7 +82,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Element element_;
     bool pressable_ = false;
+    bool overstrike_ = false;
+};
+
+// A button element: the styled face, and its caption centred and wrapped at
+// word breaks onto as many lines as it needs, as push buttons always did.
+class ElementButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ElementButton(QWidget* parent);
+    void SetElement(const Element& e);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Element element_;
     bool overstrike_ = false;
 };
 

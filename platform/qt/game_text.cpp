@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTextLayout>
 
 #include <cmath>
@@ -52,12 +53,24 @@ bool IsBitmapFace(const QFont& font) { return QFontInfo(font).family() == kBitma
 
 // ---------------------------------------------------------------- layout
 
-TextLayout LayoutText(const QFont& font, int width, const QString& text, bool centred) {
+TextLayout LayoutText(const QFont& font, int width, const QString& text, bool centred, bool mnemonic) {
     TextLayout out;
     const QFontMetrics fm(font);
     out.lineHeight = fm.height();
     out.ascent = fm.ascent();
-    QString t = text;
+    QString t;
+    int key = -1;  // index in `t` of the access key
+    if (mnemonic) {
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+                ++i;
+                if (text[i] != QLatin1Char('&') && key < 0) key = static_cast<int>(t.size());
+            }
+            t += text[i];
+        }
+    } else {
+        t = text;
+    }
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
@@ -77,6 +90,12 @@ TextLayout LayoutText(const QFont& font, int width, const QString& text, bool ce
         l.width = fm.horizontalAdvance(s);
         l.x = centred ? (width - l.width) / 2 : 0;
         l.y = out.height;
+        if (key >= line.textStart() && key < line.textStart() + s.size()) {
+            out.underline.line = static_cast<int>(out.lines.size());
+            out.underline.x = l.x + fm.horizontalAdvance(s.left(key - line.textStart()));
+            out.underline.y = l.y + out.ascent + std::max(1, fm.underlinePos());
+            out.underline.width = fm.horizontalAdvance(s.at(key - line.textStart()));
+        }
         out.width = std::max(out.width, l.width);
         out.height += out.lineHeight;
         out.lines.push_back(std::move(l));
@@ -118,6 +137,8 @@ void PaintText(QPainter& painter, const QRect& box, const TextLayout& layout, co
             p.drawText(at, line.text);
             if (overstrike) p.drawText(at + QPoint(1, 0), line.text);
         }
+        if (const auto& u = layout.underline; u.line >= 0)
+            p.fillRect(QRect(origin + QPoint(u.x, top + u.y), QSize(u.width, 1)), color);
     };
 
     const qreal scale = TextScale(painter);
@@ -148,5 +169,35 @@ void PaintText(QPainter& painter, const QRect& box, const TextLayout& layout, co
     painter.drawImage(QRectF(box), big);
     painter.restore();
 }
+
+// ---------------------------------------------------------------- style
+
+namespace {
+
+class GameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+
+        if (text.isEmpty() || !IsBitmapFace(painter->font()) || std::abs(TextScale(*painter) - 1.0) < 1e-3) {
+            QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, role);
+            return;
+        }
+        // An ampersand marks an access key: underlined, or (hidden) just not drawn.
+        TextLayout layout = LayoutText(painter->font(), rect.width(), text, flags & Qt::AlignHCenter,
+                                       flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic));
+        if (!(flags & Qt::TextShowMnemonic)) layout.underline = {};
+        const QColor color = role == QPalette::NoRole ? painter->pen().color() : pal.color(role);
+        QRect box = rect;
+        if (flags & Qt::AlignBottom) box.setTop(box.bottom() + 1 - layout.height);
+        PaintText(*painter, box, layout, painter->font(), color, false, flags & Qt::AlignVCenter);
+    }
+};
+
+}  // namespace
+
+QStyle* MakeGameStyle(QStyle* base) { return new GameStyle(base); }
 
 }  // namespace rv::ui

@@ -19,6 +19,7 @@
 #include "core/ui_model.hpp"
 
 class QPainter;
+class QStyle;
 
 namespace rv::ui {
 
@@ -43,12 +44,17 @@ struct TextLayout {
     int ascent = 0;
     int width = 0;   // of the widest line
     int height = 0;  // of all lines
+    // An access key's underline, in 1x pixels of its line; none when `line` < 0.
+    struct Underline {
+        int line = -1, x = 0, y = 0, width = 0;
+    } underline;
 };
 
 // Lays out `text` for a box `width` pixels wide: wrapped at word breaks (a
 // word wider than the box runs past it; the fit test catches such a text),
-// each line flush left or centred.
-TextLayout LayoutText(const QFont& font, int width, const QString& text, bool centred);
+// each line flush left or centred. With `mnemonic`, an ampersand marks the
+// access key, which is underlined, and "&&" is one ampersand.
+TextLayout LayoutText(const QFont& font, int width, const QString& text, bool centred, bool mnemonic = false);
 
 // The part of an element, in its own pixels, that its text may use: inside the
 // frame or the button's edge, with a small margin wherever the element shows
@@ -71,5 +77,10 @@ qreal TextScale(const QPainter& painter);
 // resolution along the same lines.
 void PaintText(QPainter& painter, const QRect& box, const TextLayout& layout, const QFont& font,
                const QColor& color, bool overstrike, bool centredVertically);
+
+// The style of the whole program: `base`, except that texts the toolkit draws
+// itself in the bitmap face (message boxes and their buttons) are drawn by
+// PaintText as well. Takes `base` over.
+QStyle* MakeGameStyle(QStyle* base);
 
 }  // namespace rv::ui

@@ -98,8 +98,10 @@ void InstallAccessibility() {
 
 QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     InstallAccessibility();
-    // One style everywhere, so a button face shows exactly its colour.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    // One style everywhere, so a button face shows exactly its colour, and the
+    // texts it draws itself in the game's face stay crisp at every scale.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(MakeGameStyle(fusion));
     QApplication::setQuitOnLastWindowClosed(false);
     QDirIterator it(QStringLiteral(":/el"), QDir::Files);
     while (it.hasNext()) {
@@ -209,6 +211,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& 
     box->setWindowTitle(Q(title));
     box->setTextFormat(Qt::PlainText);
     box->setText(Q(text));
+    // The game's own face, like every other text of the game; the box grows to
+    // hold it. Without text interaction the label's text is drawn by the style,
+    // which keeps the bitmap face crisp on a high-density screen.
+    box->setFont(GameFont(Font{}));
+    box->setTextInteractionFlags(Qt::NoTextInteraction);
     if (kind == BoxKind::Ok) {
         box->setIcon(QMessageBox::NoIcon);
         box->setStandardButtons(QMessageBox::Ok);
