@@ -10,16 +10,24 @@
 
 int main(int argc, char** argv) {
     (void)argc;
-    std::string reason;
-    if (!rv::ui::DisplayAvailable(&reason)) {
-        std::fprintf(stderr, "rocco-velvet: cannot open the game window because no display is available (%s).\n",
-                     reason.c_str());
+    std::string reason, platforms;
+    if (!rv::ui::DisplayAvailable(&reason, &platforms)) {
+        std::fputs(rv::ui::NoDisplayLine(reason).c_str(), stderr);
         return 1;
     }
-    // Qt sees the program's name only, never the player's arguments.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    // Qt sees the program's name and the window systems the check found
+    // worth trying, never the player's arguments.
+    int qtArgc = 3;
+    char platformFlag[] = "-platform";
+    char* qtArgv[] = {argv[0], platformFlag, platforms.data(), nullptr};
+    rv::ui::QtStartGuard guard(platforms);
     QApplication app(qtArgc, qtArgv);
+    if (!rv::ui::ScreenAvailable(&reason)) {
+        guard.Release(false);
+        std::fputs(rv::ui::NoDisplayLine(reason).c_str(), stderr);
+        return 1;
+    }
+    guard.Release(true);
     QApplication::setApplicationName(QStringLiteral("rocco-velvet"));
     return rv::ui::RunGame();
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "core/game.hpp"
+#include "platform/qt/display_check.hpp"
 #include "platform/qt/form_window.hpp"
 
 namespace rv::ui {
@@ -262,7 +263,9 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
         } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
             over = screen->availableGeometry();
         }
-        if (over.isValid()) w->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+        QScreen* screen = QGuiApplication::screenAt(over.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (over.isValid()) w->move(PlaceWindow(over, size, screen ? screen->availableGeometry() : QRect()));
     } else {
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     }

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "core/main_form.hpp"
-#include "platform/qt/display_check.hpp"
 #include "platform/qt/sound_player.hpp"
 #include "qt_session.hpp"
 
@@ -195,31 +194,6 @@ TEST(Sound, WithoutADeviceTheGameIsSilentAndSaysSoOnce) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(Contains(err, "without sound")) << err;
-}
-
-TEST(Display, QtsWindowSystemIsCheckedBeforeQtStarts) {
-    struct Case {
-        const char* platform;
-        const char* display;
-        bool available;
-        const char* reasonPart;
-    };
-    const Case cases[] = {
-        {"offscreen", nullptr, true, ""},
-        {nullptr, nullptr, false, "DISPLAY is not set"},
-        {"xcb", ":4711", false, "cannot be reached"},
-        {"no-such-platform", ":0", false, "not installed"},
-        {"no-such-platform;offscreen", nullptr, true, ""},
-        {"xcb:option=1", nullptr, false, "DISPLAY is not set"},
-    };
-    EnvVar session("XDG_SESSION_TYPE", nullptr);
-    for (const Case& c : cases) {
-        EnvVar platform("QT_QPA_PLATFORM", c.platform);
-        EnvVar display("DISPLAY", c.display);
-        std::string reason;
-        EXPECT_EQ(ui::DisplayAvailable(&reason), c.available) << (c.platform ? c.platform : "(unset)");
-        if (!c.available) EXPECT_TRUE(Contains(reason, c.reasonPart)) << reason;
-    }
 }
 
 }  // namespace

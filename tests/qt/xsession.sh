@@ -7,11 +7,15 @@ XS_TMP=$(mktemp -d)
 
 start_x() {
     # Xvfb picks a free display number itself and writes it to fd 9.
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 9 -screen 0 "${XS_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
         9>"$XS_TMP/display" >"$XS_TMP/xvfb.log" 2>&1 &
     XS_PIDS+=($!)
     wait_until 15 test -s "$XS_TMP/display" || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$(head -n 1 "$XS_TMP/display")"
+    # These tests are about X: whatever platform the caller's shell names, the
+    # game and its window manager go to this server.
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
     openbox --sm-disable >"$XS_TMP/openbox.log" 2>&1 &
     XS_PIDS+=($!)
     sleep 1
