@@ -24,6 +24,16 @@ public:
     // The names among `files` that are in none of the places looked at.
     std::vector<std::string> Missing(const std::vector<std::string>& files) const;
 
+    // Every file among `files` that the game could not use: missing, unreadable,
+    // or one whose header says it is no picture or sound the game can play.
+    // Only headers are read, so this is cheap enough for every start.
+    struct Problem {
+        std::string file;  // the name the game asks for
+        std::string path;  // the copy the game would use ("" when missing)
+        std::string what;  // "is missing", "is empty", "is cut short"...
+    };
+    std::vector<Problem> Problems(const std::vector<std::string>& files) const;
+
     const std::vector<std::string>& Dirs() const { return dirs_; }
 
 private:
@@ -33,8 +43,20 @@ private:
 // Every scene picture and sound the game reads from disk.
 const std::vector<std::string>& RequiredAssets();
 
-// The text of the box that tells the player which files are missing and where
-// the game looked for them.
-std::string MissingAssetsText(const std::vector<std::string>& missing, const std::vector<std::string>& dirs);
+// What is wrong with a picture (JPEG, BMP or PNG, known by its content) or a
+// WAV sound, from its header and its length alone; "" when nothing is. The
+// answer reads after the file's name: "is empty", "is not a picture"...
+std::string PictureFault(const std::string& path);
+std::string SoundFault(const std::string& path);
+
+// The largest picture and sound the game will take: far beyond its own, far
+// below what would exhaust the machine when decoded.
+inline constexpr int kMaxPictureSide = 8000;
+inline constexpr long long kMaxPicturePixels = 40'000'000;
+inline constexpr long long kMaxSoundBytes = 512LL << 20;
+
+// The text of the box that tells the player which files are missing or broken
+// and where the game looked for them.
+std::string AssetProblemsText(const std::vector<AssetLocator::Problem>& problems, const std::vector<std::string>& dirs);
 
 }  // namespace rv::ui

@@ -127,15 +127,15 @@ QtBackend::~QtBackend() {
 void QtBackend::Attach(Game& game) { game_ = &game; }
 
 bool QtBackend::CheckAssets() {
-    const auto missing = locator_.Missing(RequiredAssets());
-    if (missing.empty()) return true;
+    const auto problems = locator_.Problems(RequiredAssets());
+    if (problems.empty()) return true;
     // The sound device is being opened in the background with the audio
     // libraries' own chatter on stderr silenced; wait for it, so our line is seen.
     if (sound_) sound_->Open();
     std::string list;
-    for (const auto& m : missing) list += (list.empty() ? "" : ", ") + m;
-    std::fprintf(stderr, "rocco-velvet: cannot start, files missing: %s\n", list.c_str());
-    ShowMessageBox(MissingAssetsText(missing, locator_.Dirs()), "Rocco Velvet", BoxKind::Ok);
+    for (const auto& p : problems) list += (list.empty() ? "" : "; ") + p.file + " " + p.what;
+    std::fprintf(stderr, "rocco-velvet: cannot start: %s\n", list.c_str());
+    ShowMessageBox(AssetProblemsText(problems, locator_.Dirs()), "Rocco Velvet", BoxKind::Ok);
     return false;
 }
 

@@ -41,8 +41,9 @@ public:
     void Attach(Game& game);
 
     // At start, before the first window: every scene picture and sound must be
-    // somewhere the game looks. When some are not, one box says which and where
-    // the game looked, and the answer is false.
+    // somewhere the game looks, readable, and whole by its header. When some are
+    // not, one box says which, what is wrong with each and where the game
+    // looked, and the answer is false.
     bool CheckAssets();
 
     // ---- Backend

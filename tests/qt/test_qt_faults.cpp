@@ -89,8 +89,9 @@ TEST(Assets, TheDefaultPlacesAreTheWorkingDirectoryTheInstallAndTheBuild) {
 
 TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
     TempDir empty, partial;
-    WriteFile(partial.File("bar.jpg"), "x");
-    WriteFile(partial.File("intro.wav"), "x");
+    const std::string built = ui::AssetLocator::Default().Dirs().back();
+    fs::copy_file(built + "/bar.jpg", partial.File("bar.jpg"));
+    fs::copy_file(built + "/intro.wav", partial.File("intro.wav"));
     QtSession s(ui::AssetLocator({empty.Str(), partial.Str()}));
     // The sound device opens in the background with stderr briefly silenced;
     // let that be over before stderr is captured here.
