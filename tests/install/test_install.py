@@ -4,11 +4,11 @@
     test_install.py install --build B ...   install to a temporary prefix and start the installed game
     test_install.py deb --build B ...       make the .deb with cpack and read its control file
 
-The installed game is started from an empty working directory, on the
-offscreen platform with the dummy audio driver, while the build tree's
-generated data is hidden from it (a private mount namespace covers that
-directory with an empty one), so it can only play if it finds its pictures
-and sounds in the prefix.
+The installed (or unpacked) game is started from an empty working directory,
+on the offscreen platform with the dummy audio driver, while the build tree's
+generated data and the configured install directory are hidden from it (a
+private mount namespace covers them with an empty one), so it can only play if
+it finds its pictures and sounds beside itself.
 """
 import argparse
 import configparser
@@ -51,14 +51,20 @@ def namespaces_work():
         return run(['unshare', '-Urm', 'sh', '-c', 'mount --bind "$1" "$2"', 'sh', a, b]).returncode == 0
 
 
+def hidden_dirs(args):
+    """The places outside the prefix where a game might find data: the build
+    tree's and the configured install directory, when this machine has it."""
+    return [d for d in (args.data_build_dir, args.data_install_dir) if d and os.path.isdir(d)]
+
+
 def start_installed(game, cwd, hide, seconds):
-    """Runs the installed game for `seconds` with `hide` covered by an empty
-    directory. Returns (exit code or None if still running, stderr)."""
+    """Runs the installed game for `seconds` with each directory of `hide`
+    covered by an empty one. Returns (exit code or None if still running, stderr)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith(('QT_', 'SDL_'))}
     env.update(QT_QPA_PLATFORM='offscreen', SDL_AUDIODRIVER='dummy')
     empty = tempfile.mkdtemp(prefix='rv-empty-')
-    script = 'mount --bind "$1" "$2" && cd "$3" && exec "$4"'
-    proc = subprocess.Popen(['unshare', '-Urm', 'sh', '-c', script, 'sh', empty, hide, cwd, game],
+    script = 'e=$1 c=$2 g=$3; shift 3; for d; do mount --bind "$e" "$d" || exit 99; done; cd "$c" && exec "$g"'
+    proc = subprocess.Popen(['unshare', '-Urm', 'sh', '-c', script, 'sh', empty, cwd, game] + list(hide),
                             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             start_new_session=True)
     try:
@@ -75,6 +81,28 @@ def start_installed(game, cwd, hide, seconds):
     err = proc.stderr.read()
     os.rmdir(empty)
     return code, err
+
+
+def plays_from(game, cwd, args, where):
+    """The game, with every other place hidden, starts and finds its pictures
+    and sounds; and without them it says they are missing, so the first check
+    could fail."""
+    code, err = start_installed(game, cwd, hidden_dirs(args), args.seconds)
+    print('%s: %s; stderr:\n%s' % (where, 'still running' if code is None else 'exit %d' % code, err))
+    check(code is None or code == 0, '%s: the game ended with exit code %s' % (where, code))
+    check(not re.search(r'missing|cannot start|no such file', err, re.I),
+          '%s: the game did not find its pictures and sounds' % where)
+    check(os.listdir(cwd) == [], 'the game wrote into its working directory: %r' % os.listdir(cwd))
+    datadir = os.path.join(os.path.dirname(os.path.dirname(game)), 'share', args.game_name)
+    away = datadir + '.away'
+    os.rename(datadir, away)
+    try:
+        code, err = start_installed(game, cwd, hidden_dirs(args), args.seconds)
+    finally:
+        os.rename(away, datadir)
+    # It says so on stderr and in a box that waits for the player.
+    check(code in (None, 1) and 'missing' in err,
+          '%s: without its data the game did not say so (exit %s): %s' % (where, code, err))
 
 
 def test_install(args):
@@ -117,13 +145,7 @@ def test_install(args):
             print('SKIP: no private mount namespace here, so the build tree\'s data cannot be hidden '
                   'from the installed game')
             return SKIP
-        code, err = start_installed(os.path.join(prefix, 'bin', args.game_name), cwd, args.data_build_dir,
-                                    args.seconds)
-        print('installed game: %s; stderr:\n%s' % ('still running' if code is None else 'exit %d' % code, err))
-        check(code is None or code == 0, 'the installed game ended with exit code %s' % code)
-        check(not re.search(r'missing|cannot start|no such file', err, re.I),
-              'the installed game did not find its files in %s' % prefix)
-        check(os.listdir(cwd) == [], 'the game wrote into its working directory: %r' % os.listdir(cwd))
+        plays_from(os.path.join(prefix, 'bin', args.game_name), cwd, args, 'installed game')
 
 
 def test_deb(args):
@@ -179,11 +201,14 @@ def test_deb(args):
         datadir = os.path.join(os.path.dirname(os.path.dirname(programs[0])), 'share', args.game_name)
         for f in args.data_files.split(','):
             check(os.path.isfile(os.path.join(datadir, f)), 'not in the package: ' + f)
-        with open(programs[0], 'rb') as f:
-            binary = f.read()
-        packaged = '/' + os.path.relpath(datadir, root)
-        check(packaged.encode() + b'\0' in binary,
-              'the packaged program does not look in %s, where the package puts its data' % packaged)
+
+        # What the player sees: the packaged program, unpacked, plays from there.
+        if not namespaces_work():
+            print('SKIP: no private mount namespace here, so other copies of the data cannot be hidden '
+                  'from the packaged game')
+            return SKIP
+        with tempfile.TemporaryDirectory(prefix='rv-cwd-') as cwd:
+            plays_from(programs[0], cwd, args, 'packaged game')
 
 
 def main():
@@ -196,6 +221,7 @@ def main():
     ap.add_argument('--game', help='the built program (for the libraries it links)')
     ap.add_argument('--data-files', required=True, help='comma-separated scene pictures and sounds')
     ap.add_argument('--data-build-dir', help='the build tree\'s generated data, hidden from the installed game')
+    ap.add_argument('--data-install-dir', help='the configured install directory, hidden from the installed game')
     ap.add_argument('--font-file', default='/usr/share/wine/fonts/ms_sans_serif.ttf')
     ap.add_argument('--seconds', type=float, default=4.0)
     args = ap.parse_args()
