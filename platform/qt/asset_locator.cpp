@@ -257,7 +257,7 @@ std::string SoundFault(const std::string& path) {
             if (!haveFormat) return kNonsense;
             if (length > static_cast<std::uint64_t>(kMaxSoundBytes))
                 return "claims " + std::to_string((length + (1u << 19)) >> 20) +
-                       " MB of sound, far more than any sound of the game";
+                       " MB of sound, far too long for any song";
             if (length > f.Size() - (pos + 8)) return kCutShort;
             return {};
         }

@@ -288,5 +288,29 @@ TEST(Display, PluginsAreFoundByTheirKeysWhereQtLooks) {
     EXPECT_FALSE(check.Run().ok);
 }
 
+TEST(Display, NewWindowsKeepTheirTitleBarAndMenuOnTheScreen) {
+    struct Case {
+        const char* what;
+        QRect over, available;
+        QSize size;
+        QPoint at;
+    };
+    const QRect screen(0, 0, 1280, 1024);
+    const Case cases[] = {
+        {"fits: centred", screen, screen, QSize(768, 464), QPoint(255, 279)},
+        {"wider and taller than the screen: its top-left corner",
+         QRect(0, 0, 640, 480), QRect(0, 0, 640, 480), QSize(768, 464 + 40), QPoint(0, 0)},
+        {"a panel at the top: below it", QRect(0, 0, 640, 480), QRect(0, 24, 640, 456), QSize(768, 500),
+         QPoint(0, 24)},
+        {"a box over a window near the right edge: pulled back in", QRect(1100, 100, 400, 300), screen,
+         QSize(300, 200), QPoint(980, 149)},
+        {"a box over a window above the top: pulled down", QRect(200, -300, 400, 300), screen, QSize(300, 200),
+         QPoint(249, 0)},
+        {"a second screen to the right", QRect(1280, 0, 1024, 768), QRect(1280, 0, 1024, 768), QSize(768, 464),
+         QPoint(1407, 151)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::PlaceWindow(c.over, c.size, c.available), c.at) << c.what;
+}
+
 }  // namespace
 }  // namespace rv::testing
