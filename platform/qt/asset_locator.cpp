@@ -1,6 +1,7 @@
 #include "platform/qt/asset_locator.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -85,8 +86,10 @@ public:
     // "" when open, else why it is not, as the rest of a sentence.
     std::string OpenFault() const {
         if (fd_ >= 0) return {};
-        if (error_ == EACCES || error_ == EPERM) return "cannot be read: permission denied";
-        return std::string("cannot be read (") + std::strerror(error_) + ")";
+        if (error_ == EACCES || error_ == EPERM) return "is unreadable: permission denied";
+        std::string why = std::strerror(error_);  // "Input/output error" reads on as "input/output error"
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        return "is unreadable: " + why;
     }
     std::uint64_t Size() const { return size_; }
 
@@ -219,7 +222,7 @@ std::string PictureFault(const std::string& path) {
     if (f.Size() == 0) return "is empty";
     unsigned char magic[8] = {};
     const bool whole = f.Read(0, magic, std::min<std::uint64_t>(f.Size(), 8));
-    if (!whole) return "cannot be read";
+    if (!whole) return "is unreadable";
     if (magic[0] == 0xFF && magic[1] == 0xD8) return f.Size() < 3 ? kCutShort : JpegFault(f);
     if (magic[0] == 'B' && magic[1] == 'M') return BmpFault(f);
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -279,7 +282,7 @@ std::vector<AssetLocator::Problem> AssetLocator::Problems(const std::vector<std:
                 if (file.find('/') == std::string::npos && fs::is_regular_file(candidate, ec)) {
                     p.path = candidate.string();
                     p.what = HeaderReader(p.path).OpenFault();
-                    if (p.what.empty()) p.what = "cannot be read: permission denied";
+                    if (p.what.empty()) p.what = "is unreadable: permission denied";
                     break;
                 }
             }

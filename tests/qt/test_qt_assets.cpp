@@ -186,7 +186,7 @@ TEST(BadAssets, AFileThatMayNotBeReadIsUnreadableNotMissing) {
         const auto problems = ui::AssetLocator({other.Str(), dir.Str()}).Problems({"bar.jpg"});
         return problems.size() == 1 ? problems[0].path + "|" + problems[0].what : std::string("(no problem found)");
     });
-    EXPECT_EQ(what, dir.File("bar.jpg") + "|cannot be read: permission denied");
+    EXPECT_EQ(what, dir.File("bar.jpg") + "|is unreadable: permission denied");
     // A readable copy found first is the one the game uses.
     fs::copy_file(BuiltDir() + "/bar.jpg", other.File("bar.jpg"));
     const std::string none = AsOrdinaryUser([&] {
