@@ -1,10 +1,11 @@
 #!/bin/bash
 # Plays the start of the game as a player would, on a real X server: waits
 # through the title sequence, presses START GAME, presses TAKE, and checks the
-# screen and the window sizes.
+# screen and the window sizes; then starts it again on a screen at 200 % and
+# compares a heading's text with the 1x one, pixel row by pixel row.
 set -u
-bin=$1
-here=$(dirname "$0")
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 trap stop_x EXIT
 
@@ -82,6 +83,9 @@ sleep 1
 shoot
 expect "TAKE turns cyan when pressed" test "$(pixel $((cx + 183)) $((cy + 20)))" = "0,255,255"
 expect "LOOK turns light grey" test "$(pixel $((cx + 80)) $((cy + 20)))" = "192,192,192"
+# The yellow INFORMATION heading at 1x, to compare with the same window at 2x.
+cp "$XS_TMP/shot.png" "$XS_TMP/shot1x.png"
+info1x="$((cx + 68)),$((cy + 352)),97,15"  # LblInfo: 1013,5280 twips -> 68,352; its text's rows
 
 # Info > Quick Reference Help from the keyboard: a modal dialog over the main window.
 xdotool key alt+i
@@ -113,4 +117,31 @@ fi
 expect "the game is still running" kill -0 "$game"
 expect "nothing on stderr but the runtime note" \
     bash -c "! grep -v 'XDG_RUNTIME_DIR' '$XS_TMP/game.err' | grep -q ."
+
+# The same game on a screen at 200 %: every pixel of its text a 2 x 2 square.
+kill "$game"
+wait "$game" 2>/dev/null
+QT_SCALE_FACTOR=2 SDL_AUDIODRIVER=dummy "$bin" >"$XS_TMP/game2.out" 2>"$XS_TMP/game2.err" &
+game=$!
+XS_PIDS+=("$game")
+expect "at 200 % the start window opens" wait_until 15 start_window || finish
+read -r sx sy sw sh < <(window_geometry "$(window_named rocco-velvet)")
+expect "at 200 % the start window is 990 x 620 (got $sw x $sh)" test "$sw $sh" = "990 620"
+button_shown() { shoot; [ "$(pixel $((sx + 366)) $((sy + 504)))" != "0,0,0" ]; }
+expect "at 200 % START GAME shows" wait_until 30 button_shown || finish
+xdotool mousemove $((sx + 2 * 247)) $((sy + 2 * 264)) click 1
+expect "at 200 % the main window opens" wait_until 15 main_window || finish
+win=$(window_named "Rocco Velvet")
+read -r mx my mw mh < <(window_geometry "$win")
+sleep 1
+shoot
+menu=0
+while [ "$menu" -lt 120 ] && [ "$(pixel $((mx + 330)) $((my + menu)))" != "0,0,64" ]; do menu=$((menu + 1)); done
+expect "at 200 % the client area is 1536 x 890 (got $mw x $((mh - menu)))" test "$mw $((mh - menu))" = "1536 890"
+cx=$mx cy=$((my + menu))
+# A window wider than the screen may be placed partly off it; the heading
+# lies far enough to the right to be in view either way.
+info2x="$((cx + 136)),$((cy + 704)),194,30"
+expect "at 200 % the INFORMATION heading is the 1x heading made twice as large" \
+    python3 "$here/glyph_runs.py" 2 "$XS_TMP/shot1x.png" "$info1x" "$XS_TMP/shot.png" "$info2x" 255,255,0
 finish
