@@ -65,10 +65,12 @@ QRect TextBox(const Element& e, QSize elementSize);
 inline bool CentredVertically(const Element& e) { return e.kind == Kind::Button; }
 
 // Device pixels per 1x pixel of the element tables for what `painter` draws.
-// This is the one place where the scale of the text is decided: it already
-// holds the screen's device pixel ratio and any scaling the window applies to
-// its painter, so a window drawn at a whole-number zoom gets its text from here
-// without any change to the layout.
+// This is the one place where the scale of the text is decided. It reads the
+// painter's whole transform, which holds the screen's device pixel ratio and
+// any scaling the window applies to its painter: a window drawn at a whole
+// zoom (2x, 3x) scales the painter of each element by that zoom, keeps giving
+// PaintText its 1x boxes and layouts, and its text comes out crisp at zoom
+// times the ratio, with the same line breaks.
 qreal TextScale(const QPainter& painter);
 
 // Draws a laid-out text into `box` (1x pixels of the painter's coordinates).

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 
 #include <cmath>
@@ -250,6 +251,31 @@ TEST_F(TextFit, ItemNamesReadWholeOnTheInventoryVerbButton) {
     EXPECT_EQ(ticket.lines[1].text, "Lottery Ticket");
     // Centred: as much room on the left as on the right, to a pixel.
     for (const ui::TextLine& l : ticket.lines) EXPECT_LE(std::abs(2 * l.x + l.width - box.width()), 1) << l.x;
+}
+
+// A window drawn at a zoom scales its painter: its text must come out exactly
+// as on a screen of that density, the 1x text with every pixel a square.
+TEST_F(TextFit, AZoomedPainterDrawsTheTextOfADenserScreen) {
+    const QFont font = GameFont(Font{});
+    const QRect box(3, 2, 67, 27);
+    const ui::TextLayout layout = LayoutText(font, box.width(), "Winning Lottery Ticket", true);
+    const auto draw = [&](qreal ratio, qreal zoom) {
+        QImage img(QSize(73, 33) * int(ratio * zoom), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.scale(zoom, zoom);
+        EXPECT_EQ(ui::TextScale(p), ratio * zoom);
+        ui::PaintText(p, box, layout, font, Qt::black, false, true);
+        p.end();
+        img.setDevicePixelRatio(1);
+        return img;
+    };
+    const QImage one = draw(1, 1);
+    const QImage zoomed = draw(1, 3), dense = draw(3, 1), both = draw(1.5, 2);
+    EXPECT_EQ(zoomed, dense);
+    EXPECT_EQ(zoomed, both);
+    EXPECT_EQ(zoomed, one.scaled(one.size() * 3));
 }
 
 // Message boxes draw their text and buttons in the game's font, whole, at
