@@ -7,9 +7,11 @@
 
 #include "platform/qt/display_check.hpp"
 #include "platform/qt/run_game.hpp"
+#include "platform/qt/sound_player.hpp"
 
 int main(int argc, char** argv) {
     (void)argc;
+    rv::ui::PrepareProcessEnvironment();
     std::string reason, platforms;
     if (!rv::ui::DisplayAvailable(&reason, &platforms)) {
         std::fputs(rv::ui::NoDisplayLine(reason).c_str(), stderr);

@@ -117,7 +117,8 @@ QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     for (const char* f : {":/el/HandCursor.png", ":/el/HandCursor@2x.png"})
         if (QFileInfo::exists(QLatin1String(f))) icon.addFile(QLatin1String(f));
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
-    sound_ = std::make_unique<SoundPlayer>();
+    // The device runs at the music's own rate, so the themes play bit for bit.
+    sound_ = std::make_unique<SoundPlayer>(DeviceRateFor(locator_.Find("dance.wav")));
 }
 
 QtBackend::~QtBackend() {
@@ -129,9 +130,6 @@ void QtBackend::Attach(Game& game) { game_ = &game; }
 bool QtBackend::CheckAssets() {
     const auto problems = locator_.Problems(RequiredAssets());
     if (problems.empty()) return true;
-    // The sound device is being opened in the background with the audio
-    // libraries' own chatter on stderr silenced; wait for it, so our line is seen.
-    if (sound_) sound_->Open();
     std::string list;
     for (const auto& p : problems) list += (list.empty() ? "" : "; ") + p.file + " " + p.what;
     std::fprintf(stderr, "rocco-velvet: cannot start: %s\n", list.c_str());

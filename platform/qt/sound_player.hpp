@@ -1,51 +1,71 @@
-// One sound at a time, streamed from its file. Without an audio device the game
-// plays silently; nothing here ever waits for a sound.
+// One sound at a time, streamed from its file and mixed by our own callback on
+// SDL's audio thread. Without an audio device the game plays silently; nothing
+// here ever makes the window, a box or the exit wait for the sound device.
 #pragma once
 
-#include <mutex>
-#include <optional>
-#include <set>
-#include <thread>
-#include <utility>
+#include <cstdint>
+#include <memory>
 #include <string>
-
-struct _Mix_Music;
-using Mix_Music = _Mix_Music;
+#include <thread>
+#include <vector>
 
 namespace rv::ui {
 
+// To call first thing in main(), before any library has looked at the
+// environment: without a session bus, no library may start one of its own
+// (it would outlive the game), and sound servers are not started on demand.
+void PrepareProcessEnvironment();
+
+// The rate the device opens at for the game's music: that of the club theme,
+// the sound that plays most, so the themes need no conversion; 44 100 Hz when
+// the file cannot be read.
+int DeviceRateFor(const std::string& clubTheme);
+
 class SoundPlayer {
 public:
-    SoundPlayer();   // starts opening the sound device in the background
+    struct Stats {
+        std::uint64_t callbacks = 0;
+        std::uint64_t frames = 0;    // frames handed to the device
+        std::uint64_t starved = 0;   // callbacks that ran out of sound in mid-stream
+        std::uint64_t late = 0;      // callbacks that came more than a buffer late
+        double maxGapMs = 0;         // the longest time between two callbacks
+        double bufferMs = 0;
+    };
+    struct Cue {
+        std::string path;            // "" when the sound was stopped
+        std::uint64_t frame = 0;     // device frame at which the change was heard
+    };
+
+    // Starts opening the sound device in the background, at `rate`.
+    explicit SoundPlayer(int rate = 44100);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Whether a sound device could be opened (waits until the attempt is over).
+    // Whether the device is open; waits at most until the device's time to
+    // open (a second from the start) is over.
     bool Open();
 
-    // Stops what plays and starts `path` once or looped. A file that cannot be
-    // read or decoded is skipped (and not read again). Asked for before the
-    // device is open, the latest sound starts as soon as it is.
+    // Stops what plays (with a ramp, not a cut) and starts `path` once or
+    // looped, from its first frame, in the next buffer. A file that cannot be
+    // played is skipped (and not read again). Asked for before the device is
+    // open, the latest sound starts as soon as it is.
     void Play(const std::string& path, bool looped);
     void Halt();
 
-    // The file playing now ("" when nothing plays or the last one could not be read).
+    // The file sounding now ("" when nothing does).
     std::string Playing() const;
 
-private:
-    void OpenDevice();
-    void StartLocked(const std::string& path, bool looped);
-    void StopLocked();
+    int Rate() const;                 // the device's rate (0 while not open)
+    int BufferFrames() const;         // frames per device buffer
+    Stats GetStats() const;
+    std::vector<Cue> Cues() const;    // the latest changes as the device played them
 
-    std::thread opener_;
-    mutable std::mutex mutex_;
-    bool opening_ = true;
-    bool open_ = false;
-    std::optional<std::pair<std::string, bool>> pending_;
-    Mix_Music* music_ = nullptr;
-    std::string playing_;
-    std::set<std::string> unreadable_;  // files that could not be read: not tried again
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    std::thread watchdog_;
 };
 
 }  // namespace rv::ui

@@ -172,12 +172,12 @@ def test_deb(args):
             if m:
                 needed.append(m.group(1))
         check(len(needed) == 3, 'ldd found %r' % needed)
-        # The sound libraries are opened while the game runs, not linked.
+        # The sound library is opened while the game runs, not linked.
         for line in run(['ldconfig', '-p']).stdout.splitlines():
-            m = re.search(r'^\s*(libSDL2-2\.0\.so\.0|libSDL2_mixer-2\.0\.so\.0) .*=> (\S+)$', line)
+            m = re.search(r'^\s*(libSDL2-2\.0\.so\.0) .*=> (\S+)$', line)
             if m:
                 needed.append(m.group(2))
-        check(sum('SDL2' in n for n in needed) >= 2, 'the sound libraries were not found: %r' % needed)
+        check(sum('SDL2' in n for n in needed) >= 1, 'the sound library was not found: %r' % needed)
         qmake_plugins = run(['qmake6', '-query', 'QT_INSTALL_PLUGINS']).stdout.strip() \
             if shutil.which('qmake6') else ''
         xcb = os.path.join(qmake_plugins or '/usr/lib/%s/qt6/plugins' % run(

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -163,20 +162,17 @@ TEST(Sound, OneSoundAtATimeNewSoundsReplaceTheOldAndBadFilesAreIgnored) {
     ui::SoundPlayer player;
     ASSERT_TRUE(player.Open()) << "the dummy driver is always there";
     player.Play(dir.File("a.wav"), false);
-    EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_EQ(player.Playing(), dir.File("a.wav"));
     player.Play(dir.File("b.wav"), true);
-    EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_EQ(player.Playing(), dir.File("b.wav"));
     player.Play(dir.File("bad.wav"), true);
-    EXPECT_FALSE(Mix_PlayingMusic()) << "the old sound stops; the broken one does not play";
-    EXPECT_EQ(player.Playing(), "");
+    EXPECT_EQ(player.Playing(), "") << "the old sound stops; the broken one does not play";
     player.Play(dir.File("absent.wav"), false);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(player.Playing(), "");
     player.Play(dir.File("a.wav"), false);
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(player.Playing(), dir.File("a.wav"));
     player.Halt();
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(player.Playing(), "");
 }
 
 TEST(Sound, WithoutADeviceTheGameIsSilentAndSaysSoOnce) {
