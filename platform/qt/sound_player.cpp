@@ -286,11 +286,8 @@ struct SoundPlayer::State {
     void Fill(std::int16_t* out, std::size_t count) {
         std::lock_guard<std::mutex> lock(mutex);
         const auto now = Clock::now();
-        if (stats.callbacks > 0) {
-            const double gap = std::chrono::duration<double, std::milli>(now - lastCallback).count();
-            stats.maxGapMs = std::max(stats.maxGapMs, gap);
-            if (gap > 2 * stats.bufferMs) ++stats.late;
-        }
+        if (stats.callbacks > 0)
+            stats.maxGapMs = std::max(stats.maxGapMs, std::chrono::duration<double, std::milli>(now - lastCallback).count());
         lastCallback = now;
         ++stats.callbacks;
         if (cue) {
@@ -305,6 +302,9 @@ struct SoundPlayer::State {
         for (std::size_t i = 0; i < count * 2; ++i)
             out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(mix[i], -32768, 32767));
         stats.frames += count;
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+        stats.maxMixMs = std::max(stats.maxMixMs, took);
+        if (took > stats.bufferMs) ++stats.slow;
         if (voices.empty()) changed.notify_all();
     }
 

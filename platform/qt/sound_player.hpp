@@ -27,8 +27,9 @@ public:
         std::uint64_t callbacks = 0;
         std::uint64_t frames = 0;    // frames handed to the device
         std::uint64_t starved = 0;   // callbacks that ran out of sound in mid-stream
-        std::uint64_t late = 0;      // callbacks that came more than a buffer late
-        double maxGapMs = 0;         // the longest time between two callbacks
+        std::uint64_t slow = 0;      // callbacks whose mixing took longer than a buffer plays
+        double maxMixMs = 0;         // the longest time spent mixing one buffer
+        double maxGapMs = 0;         // the longest time between two callbacks (the driver's pace)
         double bufferMs = 0;
     };
     struct Cue {

@@ -1,0 +1,339 @@
+// What the player hears: a scripted minute of play (title, club, street, store,
+// lounge, Music OFF and ON, Exit) on the real backend, its mixed output
+// captured through SDL's disk driver and compared with the game's own files.
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/main_form.hpp"
+#include "platform/qt/sound_player.hpp"
+#include "platform/qt/wav_stream.hpp"
+#include "qt_session.hpp"
+#include "shell/windows.hpp"
+
+namespace rv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::string Base(const std::string& path) { return fs::path(path).filename().string(); }
+
+// ---------------------------------------------------------------- the scripted minute
+
+struct Step {
+    const char* what;
+    std::function<void(QtSession&)> act;
+    const char* sounding;  // the file heard afterwards; "blank.wav" and "" are silence
+    int ms;                // how long it is listened to
+};
+
+void Press(QtSession& s, int element) { s.game.Click(FormId::MainForm, element); }
+void Use(QtSession& s, int element) {
+    Press(s, CmdUse);
+    Press(s, element);
+}
+
+const std::vector<Step>& Script() {
+    static const std::vector<Step> steps{
+        {"the title sequence", [](QtSession& s) { s.game.Start(); }, "intro.wav", 5500},
+        {"START GAME: the greeting, then the club",
+         [](QtSession& s) {
+             for (int i = 0; i < 4; ++i) s.game.Tick(FormId::FrmStart, EventTimer);
+             s.game.Click(FormId::FrmStart, cmdStart);
+             s.game.Tick(FormId::FrmStart, Timer2);
+             s.game.Tick(FormId::FrmStart, Timer2);
+         },
+         "dance.wav", 6000},
+        {"out of the club", [](QtSession& s) { Press(s, DownButton); }, "street.wav", 4000},
+        {"along the street to the store", [](QtSession& s) { Press(s, LeftButton); }, "street.wav", 1500},
+        {"into the store", [](QtSession& s) { Use(s, DSdoor); }, "store.wav", 5000},
+        {"out of the store", [](QtSession& s) { Press(s, DownButton); }, "street.wav", 3500},
+        {"into the lounge",
+         [](QtSession& s) {
+             for (int i = 0; i < 3; ++i) Press(s, RightButton);
+             s.game.s.DoormanAdmits = true;  // the doorman's leave, without the story that earns it
+             Use(s, Ldoor);
+         },
+         "lounge.wav", 5000},
+        {"Music OFF", [](QtSession& s) { s.game.MenuClick(menuMusicOff); }, "blank.wav", 3500},
+        {"out of the lounge with the music off", [](QtSession& s) { Press(s, DownButton); }, "blank.wav", 2500},
+        {"Music ON in front of the lounge", [](QtSession& s) { s.game.MenuClick(menuMusicOn); }, "street.wav",
+         4000},
+        {"back into the club",
+         [](QtSession& s) {
+             Press(s, LeftButton);
+             Press(s, LeftButton);
+             Use(s, StrDoor);
+         },
+         "dance.wav", 5000},
+        {"Music OFF in the club", [](QtSession& s) { s.game.MenuClick(menuMusicOff); }, "blank.wav", 2500},
+        {"Music ON in the club", [](QtSession& s) { s.game.MenuClick(menuMusicOn); }, "dance.wav", 4500},
+        {"Exit, Yes",
+         [](QtSession& s) {
+             s.answers = {BoxAnswer::Yes};
+             s.game.MenuClick(menuExit);
+         },
+         "", 2000},
+    };
+    return steps;
+}
+
+struct Played {
+    std::vector<ui::SoundPlayer::Cue> cues;
+    ui::SoundPlayer::Stats stats;
+    int rate = 0;
+    double seconds = 0;
+};
+
+// Plays the script on the real backend with whatever driver SDL_AUDIODRIVER
+// names, checking after each step which file sounds.
+Played PlayScript() {
+    Played run;
+    QtSession s;
+    EXPECT_TRUE(s.backend.SoundOpen());
+    const ui::SoundPlayer* player = s.backend.Sound();
+    run.rate = player->Rate();
+    const auto t0 = Clock::now();
+    for (const Step& step : Script()) {
+        step.act(s);
+        // The change is heard in the next device buffer.
+        QTest::qWait(150);
+        const std::string playing = Base(player->Playing());
+        // The silent sound played once is over in a tenth of a second.
+        if (std::string(step.sounding) == "blank.wav") EXPECT_TRUE(playing == "blank.wav" || playing == "") << step.what;
+        else EXPECT_EQ(playing, step.sounding) << step.what;
+        const auto cues = player->Cues();
+        EXPECT_TRUE(!cues.empty() && Base(cues.back().path) == step.sounding) << step.what;
+        QTest::qWait(step.ms - 150);
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    run.cues = player->Cues();
+    run.stats = player->GetStats();
+    return run;
+}
+
+// No underrun: every buffer the driver asked for was filled whole, none took
+// longer to mix than it takes to play, and the buffer is 1024 to 2048 frames.
+// (How evenly the dummy and disk drivers ask is their own business: they pace
+// themselves by sleeping, and on a busy machine they fall behind the clock.)
+void ExpectNoUnderruns(const Played& run) {
+    const auto& st = run.stats;
+    EXPECT_EQ(st.starved, 0u);
+    EXPECT_EQ(st.slow, 0u) << "the slowest buffer took " << st.maxMixMs << " ms to mix; a buffer plays "
+                           << st.bufferMs << " ms";
+    EXPECT_GE(st.callbacks, static_cast<std::uint64_t>(20 * 1000 / st.bufferMs)) << "the device ran";
+    EXPECT_EQ(st.frames, st.callbacks * static_cast<std::uint64_t>(std::lround(st.bufferMs * run.rate / 1000)));
+    EXPECT_GE(st.bufferMs, 1000.0 * 1024 / run.rate - 0.01);
+    EXPECT_LE(st.bufferMs, 1000.0 * 2048 / run.rate + 0.01);
+    std::printf("%llu buffers of %.1f ms, mixing took at most %.2f ms, the driver's longest gap %.1f ms\n",
+                static_cast<unsigned long long>(st.callbacks), st.bufferMs, st.maxMixMs, st.maxGapMs);
+}
+
+TEST(SoundPlayback, TheDummyDriverPlaysAMinuteOfSceneChangesWithoutUnderruns) {
+    EnvVar driver("SDL_AUDIODRIVER", "dummy");
+    const Played run = PlayScript();
+    ASSERT_GT(run.rate, 0);
+    ExpectNoUnderruns(run);
+}
+
+// ---------------------------------------------------------------- the capture
+
+// A sound file as the device plays it: frame k from its start, at the device
+// rate (resampled by straight lines when the file has another rate, which is
+// only good enough to recognise it, not to match it sample for sample).
+struct Source {
+    int rate = 0, channels = 0;
+    std::vector<std::int16_t> s;
+    bool looped = false;
+
+    std::int64_t Frames() const { return static_cast<std::int64_t>(s.size()) / channels; }
+    double Raw(std::int64_t i, int ch) const {
+        const std::int64_t n = Frames();
+        if (looped) i = ((i % n) + n) % n;
+        else if (i < 0 || i >= n) return 0;
+        return s[static_cast<std::size_t>(i * channels + std::min(ch, channels - 1))];
+    }
+    double At(std::int64_t k, int ch, int deviceRate) const {
+        if (rate == deviceRate) return Raw(k, ch);
+        const double pos = static_cast<double>(k) * rate / deviceRate;
+        const auto i = static_cast<std::int64_t>(std::floor(pos));
+        const double t = pos - static_cast<double>(i);
+        return Raw(i, ch) * (1 - t) + Raw(i + 1, ch) * t;
+    }
+};
+
+Source Load(const std::string& path) {
+    Source src;
+    ui::WavStream wav;
+    EXPECT_EQ(wav.Open(path), "") << path;
+    src.rate = wav.Format().rate;
+    src.channels = std::max(1, wav.Format().channels);
+    src.s.resize(static_cast<std::size_t>(wav.Format().frames) * src.channels);
+    wav.Read(src.s.data(), static_cast<std::size_t>(wav.Format().frames), false);
+    // The title music and the greeting play once; the themes and the silence loop.
+    src.looped = Base(path) != "intro.wav" && Base(path) != "hello.wav";
+    return src;
+}
+
+TEST(SoundPlayback, AScriptedMinuteThroughTheDiskDriverHasNoClicksTheRightThemesAndTrueSilence) {
+    char tmpl[] = "/tmp/rv-capture-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string capture = dir + "/mix.raw";
+    Played run;
+    {
+        EnvVar driver("SDL_AUDIODRIVER", "disk");
+        EnvVar file("SDL_DISKAUDIOFILE", capture.c_str());
+        EnvVar delay("SDL_DISKAUDIODELAY", nullptr);  // real time, as a sound card plays
+        run = PlayScript();
+    }  // the device is closed: the capture is complete
+    ASSERT_GT(run.rate, 0);
+    ExpectNoUnderruns(run);
+
+    std::vector<std::int16_t> y;
+    {
+        std::ifstream in(capture, std::ios::binary | std::ios::ate);
+        ASSERT_TRUE(in) << "the disk driver wrote nothing";
+        y.assign(static_cast<std::size_t>(in.tellg()) / 2, 0);
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(y.data()), static_cast<std::streamsize>(y.size() * 2));
+    }
+    if (!std::getenv("RV_KEEP_CAPTURE")) fs::remove_all(dir);
+    // SDL writes silence while the device is paused, before our first buffer.
+    const std::int64_t lead = static_cast<std::int64_t>(y.size() / 2) - static_cast<std::int64_t>(run.stats.frames);
+    const auto buffer = static_cast<std::int64_t>(std::lround(run.stats.bufferMs * run.rate / 1000));
+    ASSERT_TRUE(lead >= 0 && lead % buffer == 0 && lead <= 20 * buffer) << lead;
+    ASSERT_TRUE(std::all_of(y.begin(), y.begin() + 2 * lead, [](std::int16_t v) { return v == 0; }));
+    y.erase(y.begin(), y.begin() + 2 * lead);
+    const auto total = static_cast<std::int64_t>(y.size() / 2);
+    const int rate = run.rate;
+    ASSERT_GT(total, rate * 30) << "the minute was played";
+    if (std::getenv("RV_KEEP_CAPTURE")) {
+        std::printf("capture kept in %s\n", capture.c_str());
+        for (const auto& c : run.cues) std::printf("cue %llu %s\n", static_cast<unsigned long long>(c.frame), c.path.c_str());
+    }
+    auto Y = [&](std::int64_t n, int ch) -> double { return n < 0 || n >= total ? 0 : y[2 * n + ch]; };
+
+    std::map<std::string, Source> sources;
+    for (const auto& c : run.cues)
+        if (!c.path.empty() && !sources.count(c.path)) sources[c.path] = Load(c.path);
+    // A change is over 30 ms after it began: the longest ramp allowed.
+    const auto settle = static_cast<std::int64_t>(0.030 * rate);
+
+    // The music's own steps from sample to sample, away from any change.
+    std::vector<double> steps;
+    for (std::size_t i = 0; i < run.cues.size(); ++i) {
+        const std::int64_t from = static_cast<std::int64_t>(run.cues[i].frame) + settle;
+        const std::int64_t to = i + 1 < run.cues.size() ? static_cast<std::int64_t>(run.cues[i + 1].frame) : total;
+        for (std::int64_t n = from + 1; n < to; ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                if (Y(n, ch) != 0 || Y(n - 1, ch) != 0) steps.push_back(std::abs(Y(n, ch) - Y(n - 1, ch)));
+    }
+    ASSERT_GT(steps.size(), static_cast<std::size_t>(rate * 20));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+    const double p99 = steps[steps.size() * 99 / 100];
+    ASSERT_GT(p99, 0);
+
+    int changesWithSound = 0;
+    for (std::size_t i = 0; i < run.cues.size(); ++i) {
+        const auto& cue = run.cues[i];
+        const std::int64_t f = static_cast<std::int64_t>(cue.frame);
+        const std::int64_t end = i + 1 < run.cues.size() ? static_cast<std::int64_t>(run.cues[i + 1].frame) : total;
+        const std::string name = cue.path.empty() ? "(stop)" : Base(cue.path);
+        SCOPED_TRACE("change " + std::to_string(i) + " to " + name + " at " + std::to_string(double(f) / rate) + " s");
+        const Source* now = cue.path.empty() ? nullptr : &sources[cue.path];
+        const Source* before = nullptr;
+        std::int64_t beforeStart = 0;
+        if (i > 0 && !run.cues[i - 1].path.empty()) {
+            before = &sources[run.cues[i - 1].path];
+            beforeStart = static_cast<std::int64_t>(run.cues[i - 1].frame);
+        }
+        auto A = [&](std::int64_t n, int ch) { return before ? before->At(n - beforeStart, ch, rate) : 0.0; };
+        auto B = [&](std::int64_t n, int ch) { return now ? now->At(n - f, ch, rate) : 0.0; };
+
+        // 1. No click: through the change, a step larger than the music's own
+        //    99th percentile comes only where one of the two sounds makes it
+        //    itself (a ramp may add a little: at most full scale over 10 ms).
+        const double rampSlack = 2.0 * 32768 / (0.010 * rate) + 2;
+        const bool approximate = (before && before->rate != rate) || (now && now->rate != rate);
+        double worst = 0;
+        std::int64_t worstAt = f;
+        for (std::int64_t n = f - 2; n < std::min(end, f + settle + 2); ++n) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const double step = std::abs(Y(n, ch) - Y(n - 1, ch));
+                double own = std::max(std::abs(A(n, ch) - A(n - 1, ch)), std::abs(B(n, ch) - B(n - 1, ch)));
+                if (approximate) own *= 1.5;
+                const double over = step - std::max(p99, own + rampSlack);
+                if (over > worst) worst = over, worstAt = n;
+            }
+        }
+        EXPECT_LE(worst, 0) << "a step of " << worst << " beyond the allowed at frame " << worstAt
+                            << " (the music's 99th percentile step is " << p99 << ")";
+
+        // 2. Afterwards, the right sound: the file itself, sample for sample, or
+        //    all-zero silence for a stop and for the silent sound.
+        const bool silent = !now || name == "blank.wav";
+        if (!silent) ++changesWithSound;
+        std::int64_t wrong = 0, firstWrong = -1, compared = 0;
+        double dot = 0, yy = 0, bb = 0;
+        for (std::int64_t n = f + settle; n < end; ++n) {
+            const std::int64_t k = n - f;
+            // A sound played once ramps into its end: leave its last 30 ms out.
+            if (now && !now->looped && k * now->rate / rate >= now->Frames() - settle * now->rate / rate &&
+                k * now->rate / rate < now->Frames() + settle)
+                continue;
+            for (int ch = 0; ch < 2; ++ch) {
+                const double want = silent ? 0 : B(n, ch);
+                ++compared;
+                if (approximate && !silent) {
+                    dot += Y(n, ch) * want, yy += Y(n, ch) * Y(n, ch), bb += want * want;
+                } else if (Y(n, ch) != want) {
+                    if (firstWrong < 0) firstWrong = n;
+                    ++wrong;
+                }
+            }
+        }
+        if (approximate && !silent && bb > 0 && yy > 0) {
+            EXPECT_GT(dot / std::sqrt(yy * bb), 0.9) << "does not sound like " << name;
+        } else {
+            EXPECT_EQ(wrong, 0) << wrong << " of " << compared << " samples differ from " << name
+                                << ", the first at " << double(firstWrong) / rate << " s";
+        }
+    }
+    EXPECT_GE(changesWithSound, 8);
+}
+
+}  // namespace
+}  // namespace rv::testing
