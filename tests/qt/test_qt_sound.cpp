@@ -17,7 +17,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "core/main_form.hpp"
 #include "platform/qt/sound_player.hpp"
@@ -49,6 +54,116 @@ private:
 };
 
 std::string Base(const std::string& path) { return fs::path(path).filename().string(); }
+
+// ---------------------------------------------------------------- the file reader
+
+// A WAV file built field by field, so each case can break exactly one thing.
+struct WavBytes {
+    int tag = 1, channels = 1, rate = 22050, bits = 16, align = -1;
+    bool extensible = false, junkBeforeData = false, formatAfterData = false;
+    std::int64_t claim = -1;           // the data chunk's size as the header states it
+    std::vector<std::int16_t> samples{100, -200, 300, -400, 500, -600};
+
+    std::string Build() const {
+        std::string out;
+        auto u16 = [&](std::string& s, unsigned v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); };
+        auto u32 = [&](std::string& s, std::uint32_t v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
+        std::string fmt;
+        u16(fmt, extensible ? 0xFFFE : tag);
+        u16(fmt, channels);
+        u32(fmt, rate);
+        u32(fmt, rate * channels * bits / 8);
+        u16(fmt, align >= 0 ? align : channels * bits / 8);
+        u16(fmt, bits);
+        if (extensible) {
+            u16(fmt, 22), u16(fmt, bits), u32(fmt, 0);
+            u16(fmt, tag);
+            fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+        }
+        std::string body = "WAVE";
+        auto chunk = [&](const char* id, const std::string& data, std::int64_t size) {
+            body += id;
+            u32(body, static_cast<std::uint32_t>(size));
+            body += data;
+            if (data.size() & 1) body += '\0';
+        };
+        std::string data;
+        for (auto v : samples) u16(data, static_cast<std::uint16_t>(v));
+        if (!formatAfterData) chunk("fmt ", fmt, static_cast<std::int64_t>(fmt.size()));
+        if (junkBeforeData) chunk("LIST", "odd", 3);
+        chunk("data", data, claim >= 0 ? claim : static_cast<std::int64_t>(data.size()));
+        if (formatAfterData) chunk("fmt ", fmt, static_cast<std::int64_t>(fmt.size()));
+        out = "RIFF";
+        u32(out, static_cast<std::uint32_t>(body.size()));
+        return out + body;
+    }
+};
+
+TEST(SoundFiles, OnlyPlain16BitPcmPlaysAndAHeaderNeverClaimsMoreThanTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::function<void(WavBytes&)> change;
+        std::string bytesOverride;
+        bool plays;
+        int frames;
+    };
+    const Case cases[] = {
+        {"plain mono", [](WavBytes&) {}, "", true, 6},
+        {"plain stereo", [](WavBytes& w) { w.channels = 2; }, "", true, 3},
+        {"the extensible form of PCM", [](WavBytes& w) { w.extensible = true; }, "", true, 6},
+        {"another chunk, of odd length, before the data", [](WavBytes& w) { w.junkBeforeData = true; }, "", true, 6},
+        {"a data chunk claiming 4 GB", [](WavBytes& w) { w.claim = 0xFFFFFFFFll; }, "", true, 6},
+        {"a data chunk claiming a few bytes more", [](WavBytes& w) { w.claim = 20; }, "", true, 6},
+        {"8-bit", [](WavBytes& w) { w.bits = 8; }, "", false, 0},
+        {"floating point", [](WavBytes& w) { w.tag = 3, w.bits = 32; }, "", false, 0},
+        {"three channels", [](WavBytes& w) { w.channels = 3; }, "", false, 0},
+        {"a rate of 0", [](WavBytes& w) { w.rate = 0; }, "", false, 0},
+        {"a broken block size", [](WavBytes& w) { w.align = 7; }, "", false, 0},
+        {"data before its format", [](WavBytes& w) { w.formatAfterData = true; }, "", false, 0},
+        {"empty", nullptr, std::string(), false, 0},
+        {"cut in the header", nullptr, WavBytes{}.Build().substr(0, 30), false, 0},
+        {"not a WAV file", nullptr, "GIF89a and then some bytes of a picture", false, 0},
+    };
+    char tmpl[] = "/tmp/rv-wav-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string file = std::string(tmpl) + "/case.wav";
+    for (const Case& c : cases) {
+        WavBytes w;
+        if (c.change) c.change(w);
+        WriteFile(file, c.change ? w.Build() : c.bytesOverride);
+        ui::WavStream wav;
+        const std::string error = wav.Open(file);
+        EXPECT_EQ(error.empty(), c.plays) << c.what << ": " << error;
+        if (!c.plays) continue;
+        EXPECT_EQ(wav.Format().frames, static_cast<std::uint64_t>(c.frames)) << c.what;
+        std::vector<std::int16_t> got(w.samples.size());
+        EXPECT_EQ(wav.Read(got.data(), static_cast<std::size_t>(c.frames), false), static_cast<std::size_t>(c.frames));
+        EXPECT_EQ(got, w.samples) << c.what;
+    }
+    fs::remove_all(tmpl);
+}
+
+TEST(SoundFiles, ALoopRunsOnFromItsStartWithoutAGapAndASoundPlayedOnceStopsAtItsEnd) {
+    char tmpl[] = "/tmp/rv-wav-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string file = std::string(tmpl) + "/loop.wav";
+    WavBytes w;
+    w.channels = 2;  // three stereo frames
+    WriteFile(file, w.Build());
+    ui::WavStream wav;
+    ASSERT_EQ(wav.Open(file), "");
+    std::vector<std::int16_t> got(16, 0);
+    ASSERT_EQ(wav.Read(got.data(), 2, true), 2u);
+    ASSERT_EQ(wav.Read(got.data() + 4, 6, true), 6u) << "a loop never runs out";
+    const std::vector<std::int16_t> want{100, -200, 300, -400, 500, -600, 100, -200, 300, -400, 500, -600, 100, -200, 300, -400};
+    EXPECT_EQ(got, want);
+    ui::WavStream once;
+    ASSERT_EQ(once.Open(file), "");
+    EXPECT_EQ(once.Read(got.data(), 8, false), 3u);
+    EXPECT_EQ(once.Read(got.data(), 8, false), 0u);
+    EXPECT_EQ(once.Remaining(), 0u);
+    fs::remove_all(tmpl);
+}
 
 // ---------------------------------------------------------------- the scripted minute
 
@@ -333,6 +448,77 @@ TEST(SoundPlayback, AScriptedMinuteThroughTheDiskDriverHasNoClicksTheRightThemes
         }
     }
     EXPECT_GE(changesWithSound, 8);
+}
+
+// ---------------------------------------------------------------- a device that never answers
+
+// A sound server that takes the connection and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        char tmpl[] = "/tmp/rv-silent-XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        path_ = dir_ + "/pulse.sock";
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
+        ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) ::close(fd_);
+        fs::remove_all(dir_);
+    }
+    bool Ok() const { return ok_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string dir_, path_;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+TEST(SoundDevice, AServerThatNeverAnswersHoldsUpNothingAndTheGamesOwnStderrArrives) {
+    SilentServer server;
+    ASSERT_TRUE(server.Ok());
+    EnvVar driver("SDL_AUDIODRIVER", "pulseaudio");
+    const std::string address = "unix:" + server.Path();
+    EnvVar where("PULSE_SERVER", address.c_str());
+    ::testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    double gaveUp = 0, played = 0;
+    Clock::time_point leave;
+    {
+        QtSession s;
+        // The audio libraries are now deep in opening the device.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::fprintf(stderr, "the game's own line\n");
+        std::fflush(stderr);
+        s.ToMainWindow();  // the title music, the greeting and the club theme are asked for meanwhile
+        played = Since(start);
+        EXPECT_FALSE(s.backend.SoundOpen());
+        gaveUp = Since(start);
+        s.answers = {BoxAnswer::Yes};
+        leave = Clock::now();
+        s.game.MenuClick(menuExit);
+        EXPECT_TRUE(s.backend.Ended());
+    }  // the backend and its sound player go
+    const double exited = Since(leave);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the game's own line\n"), std::string::npos) << err;
+    const auto said = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(said("without sound"), 1u) << err;
+    EXPECT_EQ(said("did not answer within a second"), 1u) << err;
+    EXPECT_LT(played, 0.9) << "the windows waited for the sound device";
+    EXPECT_GT(gaveUp, 0.9);
+    EXPECT_LT(gaveUp, 1.5);
+    EXPECT_LT(exited, 0.5) << "the exit waited for the sound device";
 }
 
 }  // namespace
