@@ -44,10 +44,27 @@ add_custom_command(
   COMMENT "Rendering pictures"
   VERBATIM)
 
+# The synthesizer and the music's checks run on numpy.  A Python of one's own
+# that comes first on PATH may lack it while the system's has it (python3-numpy):
+# use the first interpreter that can import it.
+set(RV_MUSIC_PYTHON "")
+foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+  if(NOT RV_MUSIC_PYTHON AND EXISTS ${candidate})
+    execute_process(COMMAND ${candidate} -c "import numpy"
+                    RESULT_VARIABLE rv_numpy_missing OUTPUT_QUIET ERROR_QUIET)
+    if(rv_numpy_missing EQUAL 0)
+      set(RV_MUSIC_PYTHON ${candidate})
+    endif()
+  endif()
+endforeach()
+if(NOT RV_MUSIC_PYTHON)
+  message(FATAL_ERROR "The music needs numpy for Python 3: run tools/install-deps.sh (python3-numpy)")
+endif()
+
 file(GLOB_RECURSE RV_MUSIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/music/*)
 add_custom_command(
   OUTPUT ${RV_SOUND_OUTPUTS}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/music/build_music.py
+  COMMAND ${RV_MUSIC_PYTHON} ${CMAKE_SOURCE_DIR}/tools/music/build_music.py
           --out ${RV_DATA_BUILD_DIR}
   DEPENDS ${RV_MUSIC_SOURCES}
   COMMENT "Rendering music and sounds"

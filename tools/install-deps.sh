@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsdl2-dev libgtest-dev
-  librsvg2-bin imagemagick espeak-ng sox
+  librsvg2-bin imagemagick espeak-ng sox python3-numpy
   fonts-wine fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils
   at-spi2-core python3-pyatspi dbus-x11

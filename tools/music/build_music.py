@@ -18,25 +18,29 @@ import sys
 import tempfile
 import time
 import wave
-from array import array
 from concurrent.futures import ProcessPoolExecutor
+
+import numpy as np
 
 # No __pycache__ in the source tree: the build watches every file in this folder.
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import loudness  # noqa: E402
 import synth  # noqa: E402
 
-# The four area themes share one loudness so that walking through a door never
-# jumps in volume; the title music sits at the same level once it is in full swing.
-LOOP_RMS_DB = -15.0
-# file name -> (module in pieces/, trim in dB).  RMS alone overrates a kick-heavy
-# mix, so the club theme gets a small lift to sound as loud as its neighbours.
+# Every piece is mastered to the same integrated loudness, judged half on the
+# full range and half through a laptop speaker's 180 Hz high-pass, so walking
+# through a door never jumps in volume on headphones or on a small machine.
+TARGET_LUFS = -16.0
+
+# file name -> (module in pieces/, trim in LU).  The title music is levelled by its
+# loud second half, so its climax matches the themes that follow.
 PIECES = {
-    "lounge.wav": ("velvet_hour", -0.3),
-    "store.wav": ("aisle_nine_bossa", -0.3),
-    "dance.wav": ("strobe_heart", 0.6),
+    "lounge.wav": ("velvet_hour", 0.0),
+    "store.wav": ("aisle_nine_bossa", 0.0),
+    "dance.wav": ("strobe_heart", 0.0),
     "street.wav": ("curbside_groove", 0.0),
     "intro.wav": ("neon_overture", 0.0),
 }
@@ -45,42 +49,60 @@ PIECES = {
 GREETING = ('<speak><prosody rate="95%" pitch="+8%">Hey there...</prosody><break time="150ms"/>'
             "the name's Rocco.<break time=\"250ms\"/>"
             '<prosody rate="82%" pitch="-12%">Rocco Velvet.</prosody></speak>')
+# The greeting and the blank stay small mono files at the rate they always had.
+VOICE_RATE = 22050
 
 
-def write_wav(path, left, right):
-    frames = array("h", [0]) * (2 * len(left))
-    frames[0::2] = array("h", [int(round(v * 32767.0)) for v in left])
-    frames[1::2] = array("h", [int(round(v * 32767.0)) for v in right])
-    if sys.byteorder != "little":
-        frames.byteswap()
+def write_wav(path, left, right, rate=synth.SR):
+    frames = np.empty(2 * len(left), dtype="<i2")
+    frames[0::2] = np.round(np.asarray(left) * 32767.0)
+    frames[1::2] = np.round(np.asarray(right) * 32767.0)
     tmp = path + ".part"
     with wave.open(tmp, "wb") as w:
         w.setnchannels(2)
         w.setsampwidth(2)
-        w.setframerate(synth.SR)
+        w.setframerate(rate)
         w.writeframes(frames.tobytes())
     os.replace(tmp, path)
 
 
+def master_eq(freqs):
+    """The same tone for every piece: sub-bass under 38 Hz goes (it only eats
+    headroom and no speaker in a bedroom plays it), the low end comes down a
+    little and the 1-4 kHz band, where small speakers and ears live, comes up."""
+    return (synth.highpass4(freqs, 38.0) * synth.low_shelf(freqs, 90.0, -3.0)
+            * synth.peaking(freqs, 2400.0, 2.5, 0.6))
+
+
+def loudness_of(left, right, looped, probe=None):
+    """Mean of the full-range and the laptop loudness (of the probe's part)."""
+    if probe is not None:
+        left, right = left[probe:], right[probe:]
+    full, laptop = loudness.both([left, right], synth.SR, loop=looped)
+    return 0.5 * (full + laptop)
+
+
 def render_piece(job):
     name, (module, trim), out_dir = job
-    target = LOOP_RMS_DB + trim
     t0 = time.time()
     mod = importlib.import_module("pieces." + module)
     left, right, looped = mod.render()
+    left = synth.apply_response(left, master_eq, looped, tail=synth.SR // 2)
+    right = synth.apply_response(right, master_eq, looped, tail=synth.SR // 2)
     left, right = synth.dc_block(left, looped), synth.dc_block(right, looped)
-    if looped:
-        left, right = synth.master(left, right, target)
-    else:
-        # The title music builds from silence; level it by its loud second half so
-        # its climax matches the themes that follow.
-        half = len(left) // 2
-        probe_l, probe_r = left[half:], right[half:]
-        ms = (sum(v * v for v in probe_l) + sum(v * v for v in probe_r)) / (2 * len(probe_l))
-        scale = 10 ** (target / 20.0) / (ms ** 0.5)
-        left, right = synth.master([v * scale for v in left], [v * scale for v in right], target,
-                                   reference_rms=10 ** (target / 20.0))
-    write_wav(os.path.join(out_dir, name), left, right)
+    probe = None if looped else len(left) // 2
+    target = TARGET_LUFS + trim
+    gain = 10 ** ((target - loudness_of(left, right, looped, probe)) / 20.0)
+    # The limiter takes a little off the loudest moments; measure again and make it up.
+    for _ in range(2):
+        out_l, out_r = synth.limit(left, right, gain)
+        gain *= 10 ** ((target - loudness_of(out_l, out_r, looped, probe)) / 20.0)
+    out_l, out_r = synth.limit(left, right, gain)
+    if not looped:
+        # A one-shot ends in true silence, whatever the filters left ringing.
+        synth.fade(out_l, len(out_l) - 256, 256, up=False)
+        synth.fade(out_r, len(out_r) - 256, 256, up=False)
+    write_wav(os.path.join(out_dir, name), out_l, out_r)
     return name, time.time() - t0
 
 
@@ -101,7 +123,7 @@ def make_hello(out_dir):
         raw = os.path.join(tmp, "raw.wav")
         run(["espeak-ng", "-m", "-v", "en-us+m3", "-s", "150", "-p", "32", "-w", raw, GREETING])
         out = os.path.join(out_dir, "hello.wav.part")
-        run(["sox", "-R", "-D", raw, "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "wav", out,
+        run(["sox", "-R", "-D", raw, "-r", str(VOICE_RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "wav", out,
              "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
              "highpass", "90", "lowpass", "4200", "lowpass", "4200", "bass", "+3", "120",
              "pad", "0", "0.5", "reverb", "22", "50", "60", "100", "10",
@@ -115,8 +137,8 @@ def make_blank(out_dir):
     with wave.open(path + ".part", "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(synth.SR)
-        w.writeframes(bytes(2 * synth.SR // 10))
+        w.setframerate(VOICE_RATE)
+        w.writeframes(bytes(2 * VOICE_RATE // 10))
     os.replace(path + ".part", path)
 
 

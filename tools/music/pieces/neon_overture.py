@@ -55,7 +55,7 @@ def render():
         if bar < 2:
             tones = ARP[ch]
             for q in range(4):
-                s.hit("bell", b0 + q + 0.5, bell(note(tones[q]) + 12, 0.2, decay=1.2), 0.08 + 0.02 * q + 0.04 * bar)
+                s.hit("bell", b0 + q + 0.5, bell(note(tones[q]) + 12, 0.2, decay=0.7), 0.09 + 0.02 * q + 0.04 * bar)
 
         # Drums from the first card on; half-time at first, four on the floor from the second.
         if 2 <= bar < 8:
@@ -66,12 +66,12 @@ def render():
                     s.hit("clap", b0 + q, clap(variant=q), 0.5)
                 s.hit("hat", b0 + q + 0.5, hat(0.12, True, variant=bar % 3), 0.22 if bar >= 4 else 0.15)
                 for sx in (0, 1, 3):
-                    s.hit("hat", b0 + q + sx * 0.25, hat(0.03, variant=sx), 0.16, jitter=0.002, rng=rng)
+                    s.hit("hat", b0 + q + sx * 0.25, hat(0.03, variant=sx + 4 * (bar % 2)), 0.16, jitter=0.002, rng=rng)
         if bar == 7:  # run-up to the final chord
             for k in range(16):
                 s.hit("clap", b0 + k * 0.25, snare(variant=k % 2), 0.05 + 0.022 * k)
         if bar in (6, 8):
-            s.hit("cym", b0, crash(2.2 if bar == 8 else 1.6), 0.55)
+            s.hit("cym", b0, crash(2.2 if bar == 8 else 1.6, variant=bar), 0.55)
         if bar in (1, 7):  # swell into the first card's beat and into the final chord
             s.hit("cym", b0, riser(beat * 4, 300.0, 5000.0, variant=bar), 0.3 if bar == 1 else 0.4)
         if last:
@@ -110,7 +110,7 @@ def render():
     ld = s.bus("lead")
     lel, ler = s.echo(ld, 0.75, 0.35, taps=5, tone=2500.0, pingpong=True)
     bl, br = s.echo(s.bus("bell"), 0.5, 0.5, taps=5, tone=4000.0, pingpong=True)
-    s.filt("hat", onepole_lp, cutoff=7500.0)
+    s.filt("hat", onepole_lp, cutoff=12000.0)
     left, right = s.mixdown([
         (s.bus("kick"), 0.0, 1.0),
         (s.bus("clap"), 0.05, 0.9),
