@@ -69,9 +69,10 @@ def write_wav(path, left, right, rate=synth.SR):
 def master_eq(freqs):
     """The same tone for every piece: sub-bass under 38 Hz goes (it only eats
     headroom and no speaker in a bedroom plays it), the low end comes down a
-    little and the 1-4 kHz band, where small speakers and ears live, comes up."""
+    little and the 1-4 kHz band, where small speakers and ears live, comes up.
+    Any slow offset goes with the sub-bass."""
     return (synth.highpass4(freqs, 38.0) * synth.low_shelf(freqs, 90.0, -3.0)
-            * synth.peaking(freqs, 2400.0, 2.5, 0.6))
+            * synth.peaking(freqs, 2400.0, 2.5, 0.6) * (1.0 - synth.onepole_response(freqs, 15.0)))
 
 
 def loudness_of(left, right, looped, probe=None):
@@ -89,14 +90,12 @@ def render_piece(job):
     left, right, looped = mod.render()
     left = synth.apply_response(left, master_eq, looped, tail=synth.SR // 2)
     right = synth.apply_response(right, master_eq, looped, tail=synth.SR // 2)
-    left, right = synth.dc_block(left, looped), synth.dc_block(right, looped)
     probe = None if looped else len(left) // 2
     target = TARGET_LUFS + trim
     gain = 10 ** ((target - loudness_of(left, right, looped, probe)) / 20.0)
     # The limiter takes a little off the loudest moments; measure again and make it up.
-    for _ in range(2):
-        out_l, out_r = synth.limit(left, right, gain)
-        gain *= 10 ** ((target - loudness_of(out_l, out_r, looped, probe)) / 20.0)
+    out_l, out_r = synth.limit(left, right, gain)
+    gain *= 10 ** ((target - loudness_of(out_l, out_r, looped, probe)) / 20.0)
     out_l, out_r = synth.limit(left, right, gain)
     if not looped:
         # A one-shot ends in true silence, whatever the filters left ringing.

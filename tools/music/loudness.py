@@ -9,6 +9,7 @@ blocks wrap into the first bars.
 """
 
 import math
+from functools import lru_cache
 
 import numpy as np
 
@@ -50,17 +51,30 @@ def butterworth_highpass(freqs, fc, rate):
     return h
 
 
-def _filtered(x, rate, loop, highpass=None):
-    n = len(x)
-    m = n if loop else n + rate  # a second of room for the filters to ring out
+@lru_cache(maxsize=8)
+def _response(m, rate, highpass):
+    """The K-weighting (and the high-pass, if any) at the bins of an m-point FFT."""
     freqs = np.fft.rfftfreq(m, 1.0 / rate)
     h = np.ones(len(freqs), dtype=complex)
     for b, a in k_weighting(rate):
         h *= _biquad_response(b, a, freqs, rate)
     if highpass:
         h *= butterworth_highpass(freqs, highpass, rate)
-    y = np.fft.irfft(np.fft.rfft(x, m) * h, m)
-    return y if not loop else y[:n]
+    return h
+
+
+def _filtered(channels, rate, loop, highpasses):
+    """Each channel K-weighted once for every entry of `highpasses` (None for the
+    full range): one list of channels per entry."""
+    out = [[] for _ in highpasses]
+    for x in channels:
+        x = np.asarray(x, dtype=float)
+        n = len(x)
+        m = n if loop else n + rate  # a second of room for the filters to ring out
+        spectrum = np.fft.rfft(x, m)
+        for k, hp in enumerate(highpasses):
+            out[k].append(np.fft.irfft(spectrum * _response(m, rate, hp), m))
+    return out
 
 
 def block_powers(channels, rate, loop):
@@ -98,11 +112,12 @@ def gated_loudness(powers):
 
 def integrated(channels, rate, loop=False, highpass=None):
     """Integrated loudness in LUFS of float channels (full scale = 1.0)."""
-    filtered = [_filtered(np.asarray(x, dtype=float), rate, loop, highpass) for x in channels]
+    (filtered,) = _filtered(channels, rate, loop, (highpass,))
     return gated_loudness(block_powers(filtered, rate, loop))
 
 
 def both(channels, rate, loop=False):
     """(full-range loudness, loudness through the laptop high-pass)."""
-    return (integrated(channels, rate, loop),
-            integrated(channels, rate, loop, highpass=LAPTOP_HIGHPASS_HZ))
+    full, laptop = _filtered(channels, rate, loop, (None, LAPTOP_HIGHPASS_HZ))
+    return (gated_loudness(block_powers(full, rate, loop)),
+            gated_loudness(block_powers(laptop, rate, loop)))

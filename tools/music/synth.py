@@ -129,10 +129,9 @@ def sine(freq, n, phase=0.0):
 
 # -------------------------------------------------------------------- filters
 #
-# The state-variable filter below is the bilinear transform of the analog
-# prototype 1/(s^2 + s/q + 1) (pre-warped at the cutoff), so the same response
-# can be applied sample by sample (when the cutoff moves) or all at once in the
-# frequency domain (when it does not).
+# The state-variable filter is the bilinear transform of the analog prototype
+# 1/(s^2 + s/q + 1), pre-warped at the cutoff.  It is applied in the frequency
+# domain; a moving cutoff fades through a bank of fixed ones.
 
 
 def svf_response(freqs, fc, q=0.707, mode="lp"):
@@ -245,11 +244,6 @@ def high_shelf(freqs, fc, gain_db, q=0.707):
     s = 1j * np.tan(np.pi * np.minimum(freqs, SR * 0.4999) / SR) / g
     sa = math.sqrt(a)
     return a * (a * s * s + sa / q * s + 1.0) / (s * s + sa / q * s + a)
-
-
-def dc_block(x, loop):
-    """Remove any slow offset (below ~15 Hz) that would waste headroom."""
-    return np.asarray(x) - onepole_lp(x, 15.0, loop=loop)
 
 
 # ------------------------------------------------------------------ envelopes

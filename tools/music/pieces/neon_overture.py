@@ -112,14 +112,14 @@ def render():
     bl, br = s.echo(s.bus("bell"), 0.5, 0.5, taps=5, tone=4000.0, pingpong=True)
     s.filt("hat", onepole_lp, cutoff=12000.0)
     left, right = s.mixdown([
-        (s.bus("kick"), 0.0, 1.0),
+        (s.bus("kick"), 0.0, 0.8),
         (s.bus("clap"), 0.05, 0.9),
         (s.bus("hat"), 0.3, 0.9),
         (s.bus("cym"), -0.2, 0.7),
-        (s.bus("bass"), 0.0, 0.85),
+        (s.bus("bass"), 0.0, 0.6),
         (pad, -0.7, 0.9), (pad_r, 0.7, 0.9),
         (arp, 0.15, 1.0),
-        (ld, -0.05, 1.0),
+        (ld, -0.05, 1.2),
         (s.bus("bell"), 0.2, 1.0),
         (ael, -1.0, 0.6), (aer, 1.0, 0.6),
         (lel, -1.0, 0.5), (ler, 1.0, 0.5),
