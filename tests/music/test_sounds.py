@@ -120,6 +120,21 @@ def steady_lines(x, rate, low=3000.0, threshold_db=12.0, longest=2.0, looped=Tru
             for j in np.where(best * hop / rate > longest)[0]]
 
 
+def least_change_on_repeat(x, bars):
+    """How much a loop of `bars` whole bars changes when it is shifted by any
+    whole number of bars that divides it (RMS of the difference over RMS of the
+    loop, the smallest over the shifts): near 0 when the loop is a shorter loop
+    played over and over, about 1 or more when every repeat moves on."""
+    x = np.asarray(x, dtype=float)
+    level = np.sqrt(np.mean(x * x))
+    worst = math.inf
+    for parts in range(2, bars + 1):
+        if bars % parts == 0:
+            d = x - np.roll(x, len(x) // parts)
+            worst = min(worst, float(np.sqrt(np.mean(d * d))) / level)
+    return worst
+
+
 # --------------------------------------------------------------- the measures' own tests
 
 class MeasureFixtures(unittest.TestCase):
@@ -141,6 +156,13 @@ class MeasureFixtures(unittest.TestCase):
             self.assertTrue(seam_click(cut))
             self.assertGreater(seam_burst(cut, n), 0.999)
         self.assertLess(seam_burst(np.array(clean) + 0.01 * np.random.default_rng(1).standard_normal(n), n), 0.999)
+
+    def test_a_doubled_loop_is_caught(self):
+        rng = np.random.default_rng(3)
+        bar = rng.standard_normal(4000)
+        doubled = np.tile(bar, 8) + 0.01 * rng.standard_normal(32000)
+        self.assertLess(least_change_on_repeat(doubled, 8), 0.1)
+        self.assertGreater(least_change_on_repeat(rng.standard_normal(32000), 8), 1.0)
 
     def test_k_weighting_matches_the_published_coefficients_at_48_khz(self):
         (b1, a1), (b2, a2) = loudness.k_weighting(48000)
@@ -236,6 +258,14 @@ class SoundFiles(unittest.TestCase):
                 bars = len(data[0]) / bar
                 self.assertGreaterEqual(round(bars), 8)
                 self.assertLessEqual(abs(bars - round(bars)) * bar, 1.0, "%.4f bars" % bars)
+
+    def test_themes_move_on_instead_of_repeating_a_shorter_loop(self):
+        # A long loop made of one short loop over and over would be a short loop.
+        for name, (bpm, per_bar, _, _) in THEMES.items():
+            with self.subTest(name=name):
+                rate, data, _ = load(name)
+                bars = round(len(data[0]) / (rate * 60.0 / bpm * per_bar))
+                self.assertGreater(least_change_on_repeat(data[0] + data[1], bars), 0.5)
 
     def test_no_file_comes_near_clipping(self):
         for name in ALL:
