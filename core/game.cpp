@@ -54,11 +54,11 @@ void Game::ClickAt(FormId form, int x, int y) {
 
 void Game::Click(FormId form, int element) {
     if (!TakesInput(form)) return;
-    const Form& f = F(form);
-    if (element < 0 || element >= static_cast<int>(f.elements.size())) return;
-    const Element& e = f.elements[element];
-    if (!e.visible || !e.enabled) return;
-    RunHandler([&] { Dispatch(form, element); });
+    // A press that does not come from the mouse is a mouse click at a point of
+    // the element that a click can reach, so it can do nothing a click could not.
+    const auto at = ReachablePoint(F(form), element);
+    if (!at) return;
+    ClickAt(form, at->x, at->y);
 }
 
 void Game::MoveAt(FormId form, int x, int y) {

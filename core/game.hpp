@@ -29,7 +29,9 @@ public:
     void Start();                                   // program start: the start window
     void ClickAt(FormId form, int xPixel, int yPixel);
     void MoveAt(FormId form, int xPixel, int yPixel);
-    void Click(FormId form, int element);           // an element already hit-tested
+    // A press by keyboard or screen reader: a mouse click at a point of the
+    // element that a click can reach (ReachablePoint); nothing if there is none.
+    void Click(FormId form, int element);
     void Tick(FormId form, int timer);
     void MenuClick(int item);
     void CloseBox(FormId form);                     // the title bar's close box

@@ -1,5 +1,8 @@
 #include "core/ui_model.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace rv {
 
 Element MakeElement(Kind kind, const char* name, int left, int top, int width, int height, const char* caption) {
@@ -36,6 +39,66 @@ int HitTest(const Form& form, int x, int y) {
         }
     }
     return -1;
+}
+
+namespace {
+
+// The first pixel whose centre lies at or beyond twip `edge`.
+int FirstPixelFrom(int edge) {
+    const int t = edge - kTwipsPerPixel / 2;
+    return t >= 0 ? (t + kTwipsPerPixel - 1) / kTwipsPerPixel : -((-t) / kTwipsPerPixel);
+}
+
+// The pixels [first, end) whose centres lie in [lo, hi), split wherever one of
+// the other elements' edges falls, so that within a piece every pixel is
+// covered by the same elements. Returns the first pixel of each piece.
+std::vector<int> Pieces(int lo, int hi, const std::vector<int>& edges) {
+    const int first = FirstPixelFrom(lo), end = FirstPixelFrom(hi);
+    std::vector<int> starts{first};
+    for (int edge : edges) {
+        const int p = FirstPixelFrom(edge);
+        if (p > first && p < end) starts.push_back(p);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    if (first >= end) starts.clear();
+    return starts;
+}
+
+}  // namespace
+
+std::optional<ClientPixel> ReachablePoint(const Form& form, int index) {
+    if (index < 0 || index >= static_cast<int>(form.elements.size())) return std::nullopt;
+    const Element& e = form.elements[index];
+    if (!e.visible || !e.enabled || e.width <= 0 || e.height <= 0) return std::nullopt;
+    // Only the part inside the window can be clicked.
+    int x0 = e.left, x1 = e.left + e.width, y0 = e.top, y1 = e.top + e.height;
+    if (form.clientWidth > 0) { x0 = std::max(x0, 0); x1 = std::min(x1, form.clientWidth); }
+    if (form.clientHeight > 0) { y0 = std::max(y0, 0); y1 = std::min(y1, form.clientHeight); }
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+
+    auto hits = [&](int px, int py) { return HitTest(form, PixelToTwips(px), PixelToTwips(py)) == index; };
+    // The centre first: that is where a player would click.
+    const int cx = FirstPixelFrom((x0 + x1) / 2), cy = FirstPixelFrom((y0 + y1) / 2);
+    if (FirstPixelFrom(x0) < FirstPixelFrom(x1) && FirstPixelFrom(y0) < FirstPixelFrom(y1)) {
+        const int px = std::clamp(cx, FirstPixelFrom(x0), FirstPixelFrom(x1) - 1);
+        const int py = std::clamp(cy, FirstPixelFrom(y0), FirstPixelFrom(y1) - 1);
+        if (hits(px, py)) return ClientPixel{px, py};
+    }
+    // Otherwise one pixel of each piece of the element that the edges of the
+    // elements able to take a click cut it into.
+    std::vector<int> xEdges, yEdges;
+    for (const Element& o : form.elements) {
+        if (&o == &e || !o.visible || !o.enabled) continue;
+        xEdges.push_back(o.left);
+        xEdges.push_back(o.left + o.width);
+        yEdges.push_back(o.top);
+        yEdges.push_back(o.top + o.height);
+    }
+    for (int py : Pieces(y0, y1, yEdges))
+        for (int px : Pieces(x0, x1, xEdges))
+            if (hits(px, py)) return ClientPixel{px, py};
+    return std::nullopt;
 }
 
 }  // namespace rv

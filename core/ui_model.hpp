@@ -120,4 +120,25 @@ int HitTest(const Form& form, int xTwips, int yTwips);
 // Twips of the centre of a client pixel.
 inline int PixelToTwips(int px) { return px * kTwipsPerPixel + kTwipsPerPixel / 2; }
 
+struct ClientPixel {
+    int x = 0, y = 0;
+    bool operator==(const ClientPixel&) const = default;
+};
+
+// THE reach rule: whether the player could click element `index` of `form`
+// with the mouse, and where. Every way of pressing an element without the
+// mouse (Game::Click, which keyboard focus, a screen reader's press and a
+// keyboard marker all go through) must follow it, so that none of them can
+// reach what a click could not: the ring still under the trash can, "OK!"
+// behind "Next >>".
+//
+// An element is reachable when it is visible and enabled and at least one
+// client pixel inside the window and inside the element hits it in HitTest,
+// that is, when it is not wholly covered by elements in front of it. The
+// result is such a pixel (the element's centre pixel when that one is free),
+// or nothing when the element cannot be reached. A click at that pixel
+// reaches exactly this element.
+std::optional<ClientPixel> ReachablePoint(const Form& form, int index);
+inline bool Reachable(const Form& form, int index) { return ReachablePoint(form, index).has_value(); }
+
 }  // namespace rv

@@ -111,6 +111,91 @@ TEST(HitTest, ReturnArrowCoversTheExitArrowAndNextCoversOk) {
     EXPECT_EQ(HitPixel(f, CmdOK), CmdOK);
 }
 
+// The reach rule on a small window of its own: B at (300..600, 300..600)
+// twips, with one element in front of it placed case by case.
+TEST(Reach, AnElementIsReachableWhereAClickWouldHitIt) {
+    struct Case {
+        const char* what;
+        int left, top, width, height;  // the element in front; width 0: none
+        bool visible, enabled;
+        int bLeft;                     // B's left edge
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"nothing in front", 0, 0, 0, 0, true, true, 300, true},
+        {"wholly covered", 0, 0, 1500, 1500, true, true, 300, false},
+        {"covered to the last pixel but one column", 0, 0, 585, 1500, true, true, 300, true},
+        {"covered centre, free corner", 400, 400, 1000, 1000, true, true, 300, true},
+        {"a hidden cover takes no clicks", 0, 0, 1500, 1500, false, true, 300, true},
+        {"a disabled cover takes no clicks", 0, 0, 1500, 1500, true, false, 300, true},
+        {"wholly outside the window", 0, 0, 0, 0, true, true, 1600, false},
+        {"half outside the window", 0, 0, 0, 0, true, true, 1350, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form f;
+        f.clientWidth = f.clientHeight = 1500;
+        if (c.width > 0) {
+            f.elements.push_back(MakeElement(Kind::Image, "Front", c.left, c.top, c.width, c.height));
+            f.elements.back().visible = c.visible;
+            f.elements.back().enabled = c.enabled;
+        }
+        f.elements.push_back(MakeElement(Kind::Image, "B", c.bLeft, 300, 300, 300));
+        const int b = static_cast<int>(f.elements.size()) - 1;
+        const auto at = ReachablePoint(f, b);
+        EXPECT_EQ(at.has_value(), c.reachable);
+        EXPECT_EQ(Reachable(f, b), c.reachable);
+        if (at) EXPECT_EQ(HitTest(f, PixelToTwips(at->x), PixelToTwips(at->y)), b);
+    }
+    Form f;
+    f.clientWidth = f.clientHeight = 1500;
+    f.elements.push_back(MakeElement(Kind::Image, "B", 300, 300, 300, 300));
+    EXPECT_EQ(ReachablePoint(f, 0), (ClientPixel{30, 30}));  // the centre when it is free
+    f.elements[0].enabled = false;
+    EXPECT_FALSE(Reachable(f, 0));
+    f.elements[0].enabled = true;
+    f.elements[0].visible = false;
+    EXPECT_FALSE(Reachable(f, 0));
+    EXPECT_FALSE(Reachable(f, 1));
+    EXPECT_FALSE(Reachable(f, -1));
+}
+
+// A press by keyboard or screen reader can only do what a click could: the
+// ring cannot be taken from under the can, and "OK!" cannot end a talk from
+// behind "Next >>".
+TEST(Reach, APressIsAClickAtAReachablePoint) {
+    Harness h;
+    h.Boot();
+    ASSERT_TRUE(h.g.El(Ring).visible && h.g.El(Ring).enabled);
+    EXPECT_FALSE(Reachable(h.g.Main(), Ring));
+    h.Verb(VerbTake);
+    h.g.Click(FormId::MainForm, Ring);
+    EXPECT_EQ(h.SlotOf("Diamond Ring"), 0);
+    EXPECT_FALSE(h.g.s.HasRing);
+    h.Verb(VerbUse);
+    h.g.Click(FormId::MainForm, LobbyCan);  // moves the can, as a click on it does
+    EXPECT_TRUE(h.g.s.TrashCanMoved);
+    ASSERT_TRUE(Reachable(h.g.Main(), Ring));
+    h.Verb(VerbTake);
+    h.g.Click(FormId::MainForm, Ring);
+    EXPECT_EQ(h.SlotOf("Diamond Ring"), 1);
+
+    // "OK!" shown, then a talk over it brings "Next >>" back in front.
+    h.GoTo(RoomBar);
+    h.Use(BarGirl);
+    h.Talk(CloseBargirl);
+    while (h.Shown(CmdNext)) h.g.Click(FormId::MainForm, CmdNext);
+    h.ClickEl(CloseBargirl);
+    ASSERT_TRUE(h.Shown(CmdNext) && h.Shown(CmdOK));
+    EXPECT_FALSE(Reachable(h.g.Main(), CmdOK));
+    const GameState before = h.g.s;
+    h.g.Click(FormId::MainForm, CmdOK);
+    EXPECT_EQ(h.g.s, before);
+    EXPECT_TRUE(h.Shown(CmdNext) && h.Shown(CmdOK));
+    EXPECT_FALSE(h.g.El(CmdLook).enabled);
+    EXPECT_TRUE(InvariantViolations(h.g).empty());
+}
+
 TEST(HitTest, HiddenAndDisabledElementsTakeNoClicks) {
     Form f = MakeMainForm();
     // Inventory slots are visible but disabled: the click falls through to the

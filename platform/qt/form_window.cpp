@@ -263,6 +263,7 @@ void FormWindow::Build(const Form& form) {
     widgets_.assign(n, nullptr);
     applied_.assign(n, Element{});
     appliedValid_.assign(n, false);
+    reachable_.assign(n, -1);
     // Created back to front: a later sibling is drawn over an earlier one.
     for (int i = n - 1; i >= 0; --i) {
         const Element& e = form.elements[i];
@@ -328,7 +329,7 @@ void FormWindow::ApplyElement(int i, const Element& e) {
         v->SetPicture(picture, e.stretch);
         // An image that is not stretched takes the size of its picture.
         if (!e.stretch && !picture.isNull()) r.setSize(picture.deviceIndependentSize().toSize());
-        v->SetPressable(e.hand);
+        v->SetPressable(e.hand && reachable_[i] == 1);
         if (changed(&Element::description)) v->setAccessibleName(Q(e.description));
     }
     if (w->geometry() != r) w->setGeometry(r);
@@ -365,7 +366,7 @@ void FormWindow::ApplyElement(int i, const Element& e) {
         }
         if (changed(&Element::align))
             l->setAlignment((e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        l->SetPressable(e.hand);
+        l->SetPressable(e.hand && reachable_[i] == 1);
         l->SetElement(e);
         break;
     }
@@ -384,6 +385,22 @@ void FormWindow::ApplyElement(int i, const Element& e) {
     appliedValid_[i] = true;
 }
 
+void ElementButton::SetReachable(bool on) {
+    reachable_ = on;
+    const Qt::FocusPolicy policy = on ? Qt::TabFocus : Qt::NoFocus;
+    if (focusPolicy() != policy) setFocusPolicy(policy);
+    // Space must not press a button that has just been covered.
+    if (!on && hasFocus()) clearFocus();
+}
+
+void FormWindow::ApplyReach(int i, const Element& e, bool reachable) {
+    reachable_[i] = reachable ? 1 : 0;
+    QWidget* w = widgets_[i];
+    if (auto* b = qobject_cast<ElementButton*>(w)) b->SetReachable(reachable);
+    else if (auto* v = qobject_cast<ImageView*>(w)) v->SetPressable(e.hand && reachable);
+    else if (auto* l = qobject_cast<ElementLabel*>(w)) l->SetPressable(e.hand && reachable);
+}
+
 bool FormWindow::Sync(const Form& form) {
     bool changed = false;
     const QString caption = Q(form.caption);
@@ -398,6 +415,10 @@ bool FormWindow::Sync(const Form& form) {
     }
     const int n = std::min(static_cast<int>(form.elements.size()), static_cast<int>(widgets_.size()));
     for (int i = 0; i < n; ++i) {
+        // What can be pressed without the mouse follows the game's reach rule;
+        // an element's reach changes when another one moves over it or away.
+        const bool reach = Reachable(form, i);
+        if (reachable_[i] != (reach ? 1 : 0)) ApplyReach(i, form.elements[i], reach);
         if (!appliedValid_[i] || applied_[i] != form.elements[i]) {
             ApplyElement(i, form.elements[i]);
             changed = true;

@@ -89,11 +89,16 @@ private:
 
 // A button element: the styled face, and its caption centred and wrapped at
 // word breaks onto as many lines as it needs, as push buttons always did.
+// It also knows whether a mouse click could reach it (the game's reach rule);
+// one that could not takes no Tab focus and offers no press to assistive
+// technology.
 class ElementButton : public QPushButton {
     Q_OBJECT
 public:
     explicit ElementButton(QWidget* parent);
     void SetElement(const Element& e);
+    bool Reachable() const { return reachable_; }
+    void SetReachable(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,6 +106,7 @@ protected:
 private:
     Element element_;
     bool overstrike_ = false;
+    bool reachable_ = true;
 };
 
 class ShapeView : public QWidget {
@@ -138,6 +144,7 @@ protected:
 private:
     void Build(const Form& form);
     void ApplyElement(int i, const Element& e);
+    void ApplyReach(int i, const Element& e, bool reachable);
     void SyncTimers(const Form& form);
 
     QtBackend& backend_;
@@ -148,6 +155,7 @@ private:
     std::vector<QWidget*> widgets_;
     std::vector<Element> applied_;
     std::vector<bool> appliedValid_;
+    std::vector<signed char> reachable_;  // per element: -1 not yet known
     std::vector<QTimer*> timers_;
     std::vector<unsigned> timerGenerations_;
     Rgb backColor_{1, 2, 3};

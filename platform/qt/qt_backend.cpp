@@ -74,11 +74,37 @@ private:
     }
 };
 
+// The game's buttons: a press only while a mouse click could reach the button
+// (not while "Next >>" lies over "OK!").
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        if (Button()->isEnabled() && Button()->Reachable()) return {pressAction()};
+        return {};
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && Button()->isEnabled() && Button()->Reachable()) Button()->click();
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? Button()->text() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    ElementButton* Button() const { return static_cast<ElementButton*>(widget()); }
+};
+
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
     if (className == QLatin1String("rv::ui::ImageView")) return new PressableAccessible(w, QAccessible::Graphic);
     if (className == QLatin1String("rv::ui::ElementLabel")) return new PressableAccessible(w, QAccessible::StaticText);
+    if (className == QLatin1String("rv::ui::ElementButton")) return new ButtonAccessible(w);
     // The game's windows read as windows and dialogs, named by their captions.
     if (className == QLatin1String("rv::ui::FormWindow"))
         return new QAccessibleWidget(w, (w->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog ? QAccessible::Dialog
@@ -335,10 +361,7 @@ void QtBackend::OnMove(FormId form, int x, int y) {
 
 void QtBackend::OnElementPressed(FormId form, int element) {
     if (ended_ || !game_) return;
-    const Form& f = game_->F(form);
-    if (element < 0 || element >= static_cast<int>(f.elements.size())) return;
-    const Element& e = f.elements[element];
-    if (!e.visible || !e.enabled) return;
+    // The game presses it only where a mouse click could reach it.
     game_->Click(form, element);
 }
 

@@ -39,19 +39,10 @@ struct Action {
 
 std::vector<Action> ActionsFrom(const Game& g) {
     std::vector<Action> out;
-    std::set<int> seen;  // one click per element the hit test reaches
-    auto tryPoint = [&](int x, int y) {
-        const int hit = HitTest(g.Main(), PixelToTwips(x), PixelToTwips(y));
-        if (hit < 0 || !seen.insert(hit).second) return;
-        out.push_back({kClick, x, y});
-    };
-    for (int e = 0; e < kMainElementCount; ++e) {
-        const Element& el = g.Main().elements[e];
-        if (!el.visible || !el.enabled) continue;
-        tryPoint((el.left + el.width / 2) / kTwipsPerPixel, (el.top + el.height / 2) / kTwipsPerPixel);
-    }
-    // The sliver of the exit arrow that the return arrow leaves uncovered.
-    tryPoint((4043 + 1500) / kTwipsPerPixel, (4560 + 300) / kTwipsPerPixel);
+    // One click on every element a click can reach, at a point where it can
+    // (a partly covered element is clicked on its uncovered part).
+    for (int e = 0; e < kMainElementCount; ++e)
+        if (const auto at = ReachablePoint(g.Main(), e)) out.push_back({kClick, at->x, at->y});
     if (g.Main().timers[DFTimer].enabled) out.push_back({kLightTick});
     out.push_back({kMusicOn});
     out.push_back({kMusicOff});
