@@ -591,6 +591,21 @@ class Player:
         self.click("CmdOK")
         log(f"conversation: {pages + 1} pages")
 
+    def talk_over(self, picture):
+        """TALK on the girl while a gift's conversation pages: she must go on
+        with it (a new talk would lose the gift's outcome for good)."""
+        self.wait("the conversation to page", lambda: self.shown("CmdNext"))
+        self.click("CmdNext")
+        time.sleep(0.5)
+        before = (self.tree.name(self.w("Dialog1")), self.tree.name(self.w("Dialog2")))
+        self.talk(picture)
+        self.click(picture)
+        time.sleep(1.0)
+        after = (self.tree.name(self.w("Dialog1")), self.tree.name(self.w("Dialog2")))
+        if after != before or not self.shown("CmdNext"):
+            raise Failure(f"TALK on {picture} broke into the gift's conversation: {before} became {after}")
+        log(f"TALK on {picture} left the gift's conversation running")
+
     # ---- the game
 
     def start(self):
@@ -732,6 +747,7 @@ class Player:
         self.talk("CloseGirl2")
         self.page_to_end()
         self.give(RING, "CloseGirl2")
+        self.talk_over("CloseGirl2")
         self.page_to_end()
         self.close_box("Excellent!")
         self.expect_item(PASS)
@@ -753,6 +769,7 @@ class Player:
         self.talk("CloseGirl3")
         self.page_to_end()
         self.give(ROSE, "CloseGirl3")
+        self.talk_over("CloseGirl3")
         self.page_to_end()
         self.close_box("Congratulations!")
 
