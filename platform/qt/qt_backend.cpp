@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTimer>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -54,8 +55,11 @@ public:
     }
     void doAction(const QString& name) override {
         if (name != pressAction() || !Pressable() || !widget()->isEnabled()) return;
-        if (auto* v = qobject_cast<ImageView*>(widget())) emit v->pressed();
-        if (auto* l = qobject_cast<ElementLabel*>(widget())) emit l->pressed();
+        // Answer the screen reader first and press afterwards, as Qt's own
+        // buttons do: a press that opens a message box would otherwise keep
+        // the reader waiting until the box is closed.
+        if (auto* v = qobject_cast<ImageView*>(widget())) QTimer::singleShot(0, v, [v] { emit v->pressed(); });
+        if (auto* l = qobject_cast<ElementLabel*>(widget())) QTimer::singleShot(0, l, [l] { emit l->pressed(); });
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return widget()->accessibleName();
@@ -85,7 +89,7 @@ public:
         return {};
     }
     void doAction(const QString& name) override {
-        if (name == pressAction() && Button()->isEnabled() && Button()->Reachable()) Button()->click();
+        if (name == pressAction() && Button()->isEnabled() && Button()->Reachable()) Button()->animateClick();
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {

@@ -117,4 +117,95 @@ if can is not None:
     area = wait_for(10, lambda: (lambda n: n if n is not None and len(n.name.strip()) > 20 else None)(
         find(pyatspi.ROLE_LABEL, description="message area")))
     expect("pressing the trash can describes it in the message area", area is not None)
+
+
+# ---- Only what a mouse click could reach is offered as pressable.
+
+def pressable(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return False
+    return any(action.getName(i).lower() in ("press", "click") for i in range(action.nActions))
+
+
+def press_named(role, name=None, description=None):
+    node = wait_for(10, lambda: find(role, name, description, showing=True))
+    if node is None:
+        return False
+    press(node)
+    time.sleep(0.5)  # a button's press lands a moment later, as a click's release would
+    return True
+
+
+def close_box():
+    ok = wait_for(10, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "OK", showing=True))
+    if ok is not None:
+        press(ok)
+        wait_for(10, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "OK", showing=True) is None)
+    return ok is not None
+
+
+ring = find(pyatspi.ROLE_IMAGE, "diamond ring", showing=True)
+if expect("the ring is in view, under the trash can", ring is not None):
+    expect("the ring under the trash can is not pressable", not pressable(ring))
+    press_named(pyatspi.ROLE_PUSH_BUTTON, "TAKE")
+    press(ring)
+    time.sleep(1.0)
+    expect("pressing the covered ring does not take it",
+           find(pyatspi.ROLE_LABEL, "Diamond Ring") is None and find(pyatspi.ROLE_DIALOG) is None)
+
+    press_named(pyatspi.ROLE_PUSH_BUTTON, "ACTION / USE")
+    press_named(pyatspi.ROLE_IMAGE, "trash can")
+    expect('moving the trash can shows its box', close_box())
+    ring = wait_for(10, lambda: (lambda n: n if n is not None and pressable(n) else None)(
+        find(pyatspi.ROLE_IMAGE, "diamond ring", showing=True)))
+    expect("with the can moved, the ring is pressable", ring is not None)
+    if ring is not None:
+        press_named(pyatspi.ROLE_PUSH_BUTTON, "TAKE")
+        press(ring)
+        expect('taking the ring shows its box', close_box())
+        expect('the ring is in the inventory',
+               wait_for(10, lambda: find(pyatspi.ROLE_LABEL, "Diamond Ring")) is not None)
+
+# The bar girl: her talk to "OK!", then TALK on her again, which brings "Next >>"
+# back in front of "OK!".
+press_named(pyatspi.ROLE_IMAGE, "left arrow")
+wait_for(10, lambda: find(pyatspi.ROLE_IMAGE, "girl at the bar", showing=True))
+press_named(pyatspi.ROLE_PUSH_BUTTON, "ACTION / USE")
+press_named(pyatspi.ROLE_IMAGE, "girl at the bar")
+press_named(pyatspi.ROLE_PUSH_BUTTON, "TALK")
+press_named(pyatspi.ROLE_IMAGE, "the bar girl, close up")
+for _ in range(12):
+    nxt = wait_for(5, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Next >>", showing=True))
+    if nxt is None:
+        break
+    press(nxt)
+    time.sleep(0.3)
+expect('"OK!" shows at the end of her talk',
+       wait_for(10, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "OK!", showing=True)) is not None)
+press_named(pyatspi.ROLE_IMAGE, "the bar girl, close up")
+nxt = wait_for(10, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Next >>", showing=True))
+ok = find(pyatspi.ROLE_PUSH_BUTTON, "OK!", showing=True)
+if expect('"Next >>" lies over "OK!"', nxt is not None and ok is not None):
+    expect('"Next >>" is pressable', pressable(nxt))
+    expect('the covered "OK!" is not pressable', not pressable(ok))
+    # Tab goes round the buttons and never stops on the covered one.
+    subprocess.run(["xdotool", "search", "--name", "^Rocco Velvet", "windowactivate", "--sync"],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    focused = []
+    for _ in range(12):
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        time.sleep(0.3)
+        app = game_app()
+        for node in walk(app) if app is not None else []:
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.getState().contains(pyatspi.STATE_FOCUSED):
+                focused.append(node.name)
+    expect(f'Tab reaches the buttons ({sorted(set(focused))})', "Next >>" in focused and "TALK" in focused)
+    expect('Tab never stops on the covered "OK!"', "OK!" not in focused)
+    # Space on whatever has the focus now, and the talk still runs.
+    subprocess.run(["xdotool", "key", "space"], check=True)
+    time.sleep(0.5)
+    expect('the talk is still on ("Next >>" showing)',
+           find(pyatspi.ROLE_PUSH_BUTTON, "Next >>", showing=True) is not None)
 finish()
