@@ -3,10 +3,13 @@
 // same game, and values that no play could produce are refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "core/state_description.hpp"
+#include "tests/support/exploration.hpp"
 #include "interaction/items.hpp"
 #include "tests/support/harness.hpp"
 
@@ -143,6 +146,48 @@ TEST(StateDescription, TextValuesNobodyListedAreReported) {
     const auto bad = FieldsOutOfRange(h.g);
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_NE(bad[0].find("Inv(3).caption"), std::string::npos);
+}
+
+// The winnable set a random walk looks its states up in: written, read back,
+// and a file that is not whole, or is from another build's description, refused.
+TEST(WinnableStates, WriteReadAndLookUp) {
+    Harness fresh, mid, lost;
+    fresh.Boot();
+    MidGame(mid);
+    lost.Boot();
+    lost.g.s.HasRing = true;  // a state the exploration below never saw
+    Exploration e;
+    e.keys = {StateKey(fresh.g), StateKey(mid.g), std::string(StateKey(fresh.g).size(), '\x7f')};
+    e.winnable = {1, 1, 0};
+    const WinnableStates set(e);
+    EXPECT_EQ(set.size(), 2u);
+
+    const std::string path = ::testing::TempDir() + "winnable.bin";
+    ASSERT_TRUE(set.Write(path));
+    WinnableStates back;
+    ASSERT_TRUE(back.Read(path));
+    EXPECT_EQ(back.size(), 2u);
+    EXPECT_TRUE(back.Contains(fresh.g));
+    EXPECT_TRUE(back.Contains(mid.g));
+    EXPECT_FALSE(back.Contains(lost.g));
+    EXPECT_FALSE(back.Contains(e.keys[2]));  // known, but not winnable
+
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto refuses = [&](const std::string& content) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        WinnableStates other;
+        return !other.Read(path) && other.size() == 0;
+    };
+    EXPECT_TRUE(refuses(bytes.substr(0, bytes.size() - 1)));  // cut short
+    EXPECT_TRUE(refuses(bytes + "x"));                       // something after the keys
+    EXPECT_TRUE(refuses("rocco-velvet winnable states 3 1\nabc"));  // keys of another length
+    EXPECT_TRUE(refuses("not a state file\n"));
+    EXPECT_FALSE(WinnableStates().Read(path + ".missing"));
+    std::remove(path.c_str());
 }
 
 }  // namespace
