@@ -49,10 +49,14 @@ no_display() {
     fi
 }
 
+platforms="$(qmake6 -query QT_INSTALL_PLUGINS 2>/dev/null || echo /nonexistent)/platforms"
+
 # Window systems that come up without a screen, or give up inside Qt.
 no_display "framebuffer without a device" 10 'no screen' QT_QPA_PLATFORM=linuxfb:fb=/dev/no-such-fb
 if compgen -G '/dev/dri/card*' >/dev/null; then
     echo "skip EGL without a graphics device: this machine has one"
+elif [ ! -e "$platforms/libqeglfs.so" ]; then
+    echo "skip EGL without a graphics device: Qt's EGL plugin is not installed here"
 else
     no_display "EGL without a graphics device" 10 'gave up' QT_QPA_PLATFORM=eglfs
 fi
@@ -68,8 +72,7 @@ no_display "a stopped X server" 15 'has not said a word' DISPLAY=":$(head -n 1 "
 # on X there, and so does the game.
 start_x || exit 1
 game_window() { [ -n "$(window_named "$1")" ]; }
-if [ -n "$(find "$(qmake6 -query QT_INSTALL_PLUGINS 2>/dev/null || echo /nonexistent)/platforms" \
-        -name 'libqwayland*' 2>/dev/null)" ]; then
+if [ -n "$(find "$platforms" -name 'libqwayland*' 2>/dev/null)" ]; then
     echo "skip Wayland session without the Wayland plugin: the plugin is installed here"
 else
     env -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR="$XS_TMP" \
