@@ -16,10 +16,14 @@ rsvg-convert ignores textLength, so a long word is fitted by its font size,
 letter-spacing or a horizontal scale, and this check is what proves it fits.
 """
 
+import math
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True
@@ -129,18 +133,115 @@ def _lift_defs(root):
             root.append(sign)
 
 
+def _parse_transform(text):
+    """The affine matrix (a, b, c, d, e, f) of an SVG transform attribute."""
+    m = (1, 0, 0, 1, 0, 0)
+    for name, args in re.findall(r"(\w+)\s*\(([^)]*)\)", text or ""):
+        v = [float(x) for x in re.split(r"[\s,]+", args.strip()) if x]
+        if name == "translate":
+            t = (1, 0, 0, 1, v[0], v[1] if len(v) > 1 else 0)
+        elif name == "scale":
+            t = (v[0], 0, 0, v[1] if len(v) > 1 else v[0], 0, 0)
+        elif name == "rotate":
+            a = math.radians(v[0])
+            cx, cy = (v[1], v[2]) if len(v) > 2 else (0, 0)
+            co, si = math.cos(a), math.sin(a)
+            t = (co, si, -si, co, cx - co * cx + si * cy, cy - si * cx - co * cy)
+        elif name == "matrix":
+            t = tuple(v)
+        else:
+            raise ValueError(f"transform {name} not understood")
+        m = _mul(m, t)
+    return m
+
+
+def _mul(m, t):
+    a, b, c, d, e, f = m
+    A, B, C, D, E, F = t
+    return (a * A + c * B, b * A + d * B, a * C + c * D, b * C + d * D, a * E + c * F + e, b * E + d * F + f)
+
+
+def _region(root, el, box):
+    """The box's bounding rectangle in the root's user units, with a margin."""
+    parents = _parents(root)
+    chain = []
+    e = el
+    while e is not None and e is not root:
+        chain.append(e)
+        e = parents.get(e)
+    m = (1, 0, 0, 1, 0, 0)
+    for e in reversed(chain):
+        m = _mul(m, _parse_transform(e.get("transform")))
+    x, y, w, h = box
+    pts = [(x, y), (x + w, y), (x, y + h), (x + w, y + h)]
+    xs = [m[0] * px + m[2] * py + m[4] for px, py in pts]
+    ys = [m[1] * px + m[3] * py + m[5] for px, py in pts]
+    margin = max(max(xs) - min(xs), max(ys) - min(ys)) * 0.5 + 8
+    return (min(xs) - margin, min(ys) - margin, max(xs) - min(xs) + 2 * margin, max(ys) - min(ys) + 2 * margin)
+
+
+def _view(root, region):
+    x, y, w, h = region
+    root.set("viewBox", f"{x:.3f} {y:.3f} {w:.3f} {h:.3f}")
+    root.set("width", str(max(1, round(w * ZOOM))))
+    root.set("height", str(max(1, round(h * ZOOM))))
+    root.set("preserveAspectRatio", "none")
+
+
+def _png_alpha(path):
+    """Width, height and the alpha bytes of an 8-bit RGBA PNG (what rsvg-convert writes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, []
+    w = h = 0
+    while pos < len(data):
+        n = struct.unpack(">I", data[pos:pos + 4])[0]
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+            if (depth, colour) != (8, 6):
+                raise ValueError(f"{path}: not 8-bit RGBA")
+        elif kind == b"IDAT":
+            idat.append(body)
+        pos += 12 + n
+    raw = zlib.decompress(b"".join(idat))
+    stride = w * 4
+    prev = bytearray(stride)
+    alpha = bytearray(w * h)
+    for row in range(h):
+        ft = raw[row * (stride + 1)]
+        line = bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        if ft == 1:
+            for i in range(4, stride):
+                line[i] = (line[i] + line[i - 4]) & 255
+        elif ft == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif ft == 3:
+            for i in range(stride):
+                left = line[i - 4] if i >= 4 else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif ft == 4:
+            for i in range(stride):
+                a = line[i - 4] if i >= 4 else 0
+                b = prev[i]
+                c = prev[i - 4] if i >= 4 else 0
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pr) & 255
+        alpha[row * w:(row + 1) * w] = line[3::4]
+        prev = line
+    return w, h, bytes(alpha)
+
+
 def _render_alpha(svg_text, tmp, tag):
     src, png = os.path.join(tmp, tag + ".svg"), os.path.join(tmp, tag + ".png")
     with open(src, "w", encoding="utf-8") as f:
         f.write(svg_text)
-    subprocess.run([RSVG, "-z", str(ZOOM), "-f", "png", "-o", png, src], check=True,
+    subprocess.run([RSVG, "-f", "png", "-o", png, src], check=True,
                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    dims = subprocess.run(["/usr/bin/identify", "-format", "%w %h", png], check=True,
-                          stdout=subprocess.PIPE, text=True).stdout.split()
-    w, h = int(dims[0]), int(dims[1])
-    data = subprocess.run([CONVERT, png, "-alpha", "extract", "-depth", "8", "gray:-"], check=True,
-                          stdout=subprocess.PIPE).stdout
-    return w, h, data
+    return _png_alpha(png)
 
 
 def check_text(svg_text, name="picture"):
@@ -181,6 +282,9 @@ def check_text(svg_text, name="picture"):
             else:
                 s2.append(box)
             _keep_only(r2, [box], _parents(r2))
+            region = _region(r2, box, (x, y, w, h))
+            _view(r1, region)
+            _view(r2, region)
             wa, ha, ink = _render_alpha(ET.tostring(r1, encoding="unicode"), tmp, f"t{i}")
             wb, hb, area = _render_alpha(ET.tostring(r2, encoding="unicode"), tmp, f"b{i}")
             if (wa, ha) != (wb, hb):
@@ -197,7 +301,8 @@ def check_text(svg_text, name="picture"):
                 ys = [p[1] for p in out]
                 problems.append(
                     f"{name}: {words!r} crosses its sign ({len(out)} px at {ZOOM}x, "
-                    f"x {min(xs) / ZOOM:.1f}..{max(xs) / ZOOM:.1f}, y {min(ys) / ZOOM:.1f}..{max(ys) / ZOOM:.1f})")
+                    f"x {region[0] + min(xs) / ZOOM:.1f}..{region[0] + max(xs) / ZOOM:.1f}, "
+                    f"y {region[1] + min(ys) / ZOOM:.1f}..{region[1] + max(ys) / ZOOM:.1f})")
     return problems
 
 
@@ -214,6 +319,9 @@ def measure(svg_text):
             t = list(r.iter(f"{{{SVG_NS}}}text"))[i]
             _keep_only(r, [t], _parents(r))
             _solid([t], r)
+            vb = r.get("viewBox")
+            _view(r, tuple(float(v) for v in vb.replace(",", " ").split()) if vb
+                  else (0, 0, float(r.get("width")), float(r.get("height"))))
             w, h, ink = _render_alpha(ET.tostring(r, encoding="unicode"), tmp, f"m{i}")
             pts = [k for k in range(len(ink)) if ink[k] >= INK]
             if not pts:
