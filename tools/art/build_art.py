@@ -39,6 +39,10 @@ SVG_NS = "http://www.w3.org/2000/svg"
 ET.register_namespace("", SVG_NS)
 ET.register_namespace("xlink", "http://www.w3.org/1999/xlink")
 
+# The window's own colour round the scene picture: a cut that reaches past the
+# scene (the pool table, a close-up that hangs below it) shows this there.
+WINDOW_COLOUR = "#000040"
+
 # Soft edges of the free-standing figures are blended onto this before the
 # alpha is cut to one bit, so no light fringe shows on the night scenes.
 GIF_MATTE = "#0c0618"
@@ -138,7 +142,8 @@ def encode(png, out, kind, w, h):
     tmp = out + ".part"
     if kind == "jpg":
         run([CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off",
-             "-resize", f"{w}x{h}!", "-strip", "-quality", "90", "JPEG:" + tmp])
+             "-resize", f"{w}x{h}!", "-strip", "-quality", "92", "-sampling-factor", "1x1",
+             "JPEG:" + tmp])
     elif kind in ("bmp4", "bmp8", "bmp24"):
         bpp = {"bmp4": 4, "bmp8": 8, "bmp24": 24}[kind]
         colours = {4: 16, 8: 256, 24: None}[bpp]
@@ -207,16 +212,21 @@ def plan(data_dir, elements_dir, strict, warn):
         full = (0, 0, layout.SCENE_W, layout.SCENE_H)
         jobs.append((os.path.join(data_dir, sc.file),
                      svg_variant(text, full, full[2:], hide=transient),
-                     1, sc.kind, full[2:]))
+                     1, sc.kind, full[2:], None))
         for c in layout.cuts_of(sc.name):
             for zoom, fname in ((1, c.file), (2, layout.hidpi_name(c.file))):
+                size = (c.size[0] * zoom, c.size[1] * zoom)
                 if c.kind == "gif":
                     svg = svg_variant(text, c.rect, c.size, only=c.name)
-                else:
-                    others = [t for t in transient if t != c.name]
-                    svg = svg_variant(text, c.rect, c.size, hide=others)
-                size = (c.size[0] * zoom, c.size[1] * zoom)
-                jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size))
+                    jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size, None))
+                    continue
+                others = [t for t in transient if t != c.name]
+                svg = svg_variant(text, c.rect, c.size, hide=others)
+                # Near its edges an opaque picture shows the scene picture
+                # itself, as the game decodes it, so the join cannot show.
+                blend = {"scene": os.path.join(data_dir, sc.file), "rect": c.rect,
+                         "object": svg_variant(text, c.rect, c.size, only=c.name)}
+                jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size, blend))
     for el in layout.STANDALONE:
         text = load_element_svg(el, strict, warn)
         root = ET.fromstring(text)
@@ -227,14 +237,63 @@ def plan(data_dir, elements_dir, strict, warn):
         text = ET.tostring(root, encoding="unicode")
         for zoom, fname in ((1, el.file), (2, layout.hidpi_name(el.file))):
             size = (el.size[0] * zoom, el.size[1] * zoom)
-            jobs.append((os.path.join(elements_dir, fname), text, zoom, el.kind, size))
+            jobs.append((os.path.join(elements_dir, fname), text, zoom, el.kind, size, None))
     return jobs
 
 
+def edge_width(w, h):
+    """How far in from its edges a cut fades into the scene picture, in its own pixels."""
+    return max(2, round(min(w, h) * 0.04))
+
+
+def blend_edges(png, blend, tmpdir, tag, zoom, w, h):
+    """The cut with its border taken from the decoded scene picture.
+
+    Wherever the cut's own object does not cover it, a band along the edges
+    is replaced by the scene picture under the same rectangle (decoded from
+    the file the game shows, so JPEG blocks and all), and whatever lies past
+    the scene's edge takes the window's own colour.
+    """
+    x, y, rw, rh = blend["rect"]
+    pad = 40
+    under = os.path.join(tmpdir, tag + "_under.png")
+    run([CONVERT, blend["scene"], "-bordercolor", WINDOW_COLOUR, "-border", str(pad),
+         "-crop", f"{round(rw)}x{round(rh)}+{round(x) + pad}+{round(y) + pad}", "+repage",
+         "-resize", f"{w}x{h}!", under])
+    obj = render(blend["object"], tmpdir, tag + "_obj", zoom)
+    k = edge_width(w, h)
+    weight = os.path.join(tmpdir, tag + "_weight.png")
+    cmd = [CONVERT, "-size", f"{max(1, w - 2 * k)}x{max(1, h - 2 * k)}", "xc:black",
+           "-bordercolor", "white", "-border", str(k), "-resize", f"{w}x{h}!",
+           "-blur", f"0x{k / 2:g}", "-level", "0%,50%",
+           "(", obj, "-resize", f"{w}x{h}!", "-alpha", "extract", "-negate", ")",
+           "-compose", "Multiply", "-composite"]
+    # Past the scene's edge it is the window, whatever the object does there.
+    sx, sy = w / rw, h / rh
+    outside = []
+    if x < 0:
+        outside.append((0, 0, -x * sx, h))
+    if y < 0:
+        outside.append((0, 0, w, -y * sy))
+    if x + rw > layout.SCENE_W:
+        outside.append(((layout.SCENE_W - x) * sx, 0, w, h))
+    if y + rh > layout.SCENE_H:
+        outside.append((0, (layout.SCENE_H - y) * sy, w, h))
+    for x0, y0, x1, y1 in outside:
+        cmd += ["-fill", "white", "-draw", f"rectangle {x0:.2f},{y0:.2f} {x1 - 0.01:.2f},{y1 - 0.01:.2f}"]
+    run(cmd + ["-alpha", "off", weight])
+    out = os.path.join(tmpdir, tag + "_blended.png")
+    run([CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off",
+         "-resize", f"{w}x{h}!", under, weight, "-composite", out])
+    return out
+
+
 def do_job(job, tmpdir):
-    out, svg, zoom, kind, (w, h) = job
+    out, svg, zoom, kind, (w, h), blend = job
     tag = os.path.basename(out).replace("@", "_at_").replace(".", "_")
     png = render(svg, tmpdir, tag, zoom)
+    if blend is not None:
+        png = blend_edges(png, blend, tmpdir, tag, zoom, w, h)
     encode(png, out, kind, w, h)
     return out
 
@@ -258,10 +317,12 @@ def main(argv=None):
     try:
         jobs = plan(args.data, args.elements, args.strict, warn)
         with tempfile.TemporaryDirectory(prefix="rv-art-") as tmpdir:
+            # Scene pictures first: the cuts take their edges from them.
             with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-                futures = [pool.submit(do_job, j, tmpdir) for j in jobs]
-                for f in futures:
-                    f.result()
+                for batch in ([j for j in jobs if j[5] is None], [j for j in jobs if j[5] is not None]):
+                    futures = [pool.submit(do_job, j, tmpdir) for j in batch]
+                    for f in futures:
+                        f.result()
     except ArtError as e:
         print("build_art: error: " + str(e), file=sys.stderr)
         return 1
