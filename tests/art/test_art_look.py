@@ -135,6 +135,53 @@ class Edges(unittest.TestCase):
                     self.assertEqual(lit[:5], [])
 
 
+def rim_stretches(w, h, depth=2, length=10, bottom=True):
+    """The pixels along a picture's edges, in stretches `length` long and `depth` deep."""
+    out = []
+    for x in range(0, w, length):
+        xs = range(x, min(x + length, w))
+        out.append([(i, j) for i in xs for j in range(depth)])
+        if bottom:
+            out.append([(i, h - 1 - j) for i in xs for j in range(depth)])
+    for y in range(0, h, length):
+        ys = range(y, min(y + length, h))
+        out.append([(i, j) for j in ys for i in range(depth)])
+        out.append([(w - 1 - i, j) for j in ys for i in range(depth)])
+    return out
+
+
+class LightShow(unittest.TestCase):
+    def test_lit_floors_show_no_rectangle_of_their_own(self):
+        # Each floor picture, drawn at its place and size, must agree with the
+        # dance floor under it along its rim: only the tiles inside light up,
+        # and the blue one, shown 8 px narrower, does not jump at its edge.
+        shown = {"DFfloorRed": 210, "DFfloorBlue": 202, "DFfloorGreen": 210}
+        x, y, _, h = layout.LIGHT_FLOOR
+        with tempfile.TemporaryDirectory() as tmp:
+            scene = os.path.join(tmp, "under.png")
+            for name, w in shown.items():
+                with self.subTest(picture=name):
+                    subprocess.run([CONVERT, os.path.join(DATA_DIR, "dance.bmp"), "-crop",
+                                    f"{w}x{h}+{x}+{y}", "+repage", scene], check=True)
+                    drawn = os.path.join(tmp, name + ".png")
+                    subprocess.run([CONVERT, os.path.join(ELEMENTS_DIR, name + ".bmp"),
+                                    "-resize", f"{w}x{h}!", drawn], check=True)
+                    a, b = Picture(scene), Picture(drawn)
+                    # Compare the rim in short stretches: a box shows as a
+                    # stretch of rim lighter or darker than the floor under it,
+                    # whatever the grain does pixel by pixel.
+                    worst = 0.0
+                    # (Its bottom edge is the scene's own.)
+                    for pts in rim_stretches(w, h, bottom=False):
+                        ma = [sum(a.px(*p)[c] for p in pts) / len(pts) for c in range(3)]
+                        mb = [sum(b.px(*p)[c] for p in pts) / len(pts) for c in range(3)]
+                        worst = max(worst, sum(abs(ma[c] - mb[c]) for c in range(3)))
+                    self.assertLess(worst, 18)
+                    # ...and it does light up inside.
+                    inside = [max(b.px(i, j)) for i in range(w // 3, 2 * w // 3) for j in range(h // 2, h - 2)]
+                    self.assertGreater(sum(v > 150 for v in inside), len(inside) // 5)
+
+
 class Colours(unittest.TestCase):
     def test_the_credit_card_is_gold(self):
         # Its LOOK text calls it gold: warm, bright, clearly yellow, not blue.

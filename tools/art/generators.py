@@ -91,40 +91,84 @@ def lights_svg(colour):
     return "\n".join(out)
 
 
+# Which tiles each colour lights: the three phases light different tiles, so
+# the switch between them reads as lights changing, not as a picture swapped.
+PATTERNS = {
+    "red": lambda r, k: (r + k) % 2 == 0,
+    "blue": lambda r, k: (r + k) % 2 == 1,
+    "green": lambda r, k: abs(k + 1) + r in (1, 2, 5, 6) or r == 0,
+}
+# The lit part of the floor: whole tiles, in the floor's own perspective,
+# well inside the narrowest of the three pictures, so no picture's edge shows.
+LIT_ROWS = range(0, 4)
+LIT_COLS = range(-6, 5)
+
+
+def lit_tiles():
+    return [(r, k, quad) for r, k, quad in floor_tiles() if r in LIT_ROWS and k in LIT_COLS]
+
+
+def _scene_under_floor():
+    """The dance scene itself (without the girls), for the unlit rest of the picture."""
+    import os
+    import xml.etree.ElementTree as ET
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = os.path.join(here, "..", "..", "assets", "art", "scenes", "dance.svg")
+    with open(path, encoding="utf-8") as f:
+        text = expand(f.read())
+    ET.register_namespace("", "http://www.w3.org/2000/svg")
+    ET.register_namespace("xlink", "http://www.w3.org/1999/xlink")
+    root = ET.fromstring(text)
+    for el in root.iter():
+        if el.get("id") in ("DFgirl1", "DFgirl2"):
+            el.set("display", "none")
+    root.set("x", "0")
+    root.set("y", "0")
+    return ET.tostring(root, encoding="unicode")
+
+
 def floor_svg(colour, shown_w):
-    """The lit floor under the rectangle the game shows it in (shown_w wide)."""
+    """The lit floor under the rectangle the game shows it in (shown_w wide).
+
+    Everything but the lit tiles is the scene itself, so the picture's
+    rectangle does not show: only the tiles light up.
+    """
     deep, bright, core = COLOURS[colour]
     x0, y0, _, h = LIGHT_FLOOR
     w = shown_w
-    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
-           f'viewBox="{x0} {y0} {w} {h}" preserveAspectRatio="none">',
+    lit_on = PATTERNS[colour]
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+           f'width="{w}" height="{h}" viewBox="{x0} {y0} {w} {h}" preserveAspectRatio="none">',
            '<defs>',
-           f'<filter id="glow" filterUnits="userSpaceOnUse" x="{x0}" y="{y0}" width="{w}" height="{h}">'
-           '<feGaussianBlur stdDeviation="2.5"/></filter>',
-           f'<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">'
+           f'<filter id="litGlow" filterUnits="userSpaceOnUse" x="{x0}" y="{y0}" width="{w}" height="{h}">'
+           '<feGaussianBlur stdDeviation="2"/></filter>',
+           f'<linearGradient id="litTile" x1="0" y1="0" x2="0" y2="1">'
            f'<stop offset="0" stop-color="{bright}"/><stop offset="1" stop-color="{deep}"/></linearGradient>',
-           f'<radialGradient id="hot" cx="0.5" cy="0.5" r="0.5">'
+           f'<radialGradient id="litHot" cx="0.5" cy="0.5" r="0.5">'
            f'<stop offset="0" stop-color="{core}"/><stop offset="0.5" stop-color="{bright}"/>'
            f'<stop offset="1" stop-color="{bright}" stop-opacity="0.6"/></radialGradient>',
            '</defs>',
-           f'<rect x="{x0}" y="{y0}" width="{w}" height="{h}" fill="#000"/>']
-    lit = []
-    for r, k, quad in floor_tiles():
-        # Checkerboard of hot and dim tiles, with every third hot tile the hottest.
-        if (r + k) % 2 == 0:
-            fill = "url(#hot)" if (k + 3 * r) % 3 == 0 else "url(#tile)"
-            lit.append(f'<polygon points="{_pts(quad)}" fill="{fill}"/>')
-        else:
-            lit.append(f'<polygon points="{_pts(quad)}" fill="{deep}" opacity="0.8"/>')
-    out.append('<g filter="url(#glow)" opacity="0.9">' + "".join(lit) + '</g>')
+           _scene_under_floor()]
+    lit, halo = [], []
+    for r, k, quad in lit_tiles():
+        if not lit_on(r, k):
+            continue
+        fill = "url(#litHot)" if (k + 3 * r) % 3 == 0 else "url(#litTile)"
+        lit.append(f'<polygon points="{_pts(quad)}" fill="{fill}"/>')
+        # The glow stays off the far row, which lies close to the picture's top.
+        if r < 3:
+            halo.append(f'<polygon points="{_pts(quad)}" fill="{bright}"/>')
+    out.append('<g filter="url(#litGlow)" opacity="0.75">' + "".join(halo) + '</g>')
     out += lit
-    # Black grout between tiles, drawn over the glow.
-    for r in range(len(ROWS_Y)):
+    # Black grout between the lit tiles, drawn over the glow.
+    k0, k1 = LIT_COLS[0], LIT_COLS[-1] + 1
+    top = ROWS_Y[LIT_ROWS[-1] + 1]
+    for r in range(LIT_ROWS[0], LIT_ROWS[-1] + 2):
         y = ROWS_Y[r]
-        out.append(f'<path d="M{x0 - 5},{y:.2f} H{x0 + w + 5}" stroke="#000" stroke-width="0.9"/>')
-    for k in range(-18, 19):
-        out.append(f'<path d="M{_x_at(k, FLOOR_TOP):.2f},{FLOOR_TOP} L{_x_at(k, 233):.2f},233" '
-                   f'stroke="#000" stroke-width="0.9"/>')
+        out.append(f'<path d="M{_x_at(k0, y):.2f},{y:.2f} H{_x_at(k1, y):.2f}" stroke="#05020c" stroke-width="0.9"/>')
+    for k in range(k0, k1 + 1):
+        out.append(f'<path d="M{_x_at(k, top):.2f},{top:.2f} L{_x_at(k, 233):.2f},233" '
+                   f'stroke="#05020c" stroke-width="0.9"/>')
     out.append('</svg>')
     return "\n".join(out)
 
