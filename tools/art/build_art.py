@@ -126,19 +126,19 @@ def render(svg_text, tmpdir, tag, zoom):
     return png
 
 
-def raw_rgb(png, w, h, colours=None):
+def raw_rgb(png, w, h, colours=None, dither=True):
     cmd = [CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off"]
     # Rendering is exact already; this only guards against rounding by rsvg.
     cmd += ["-resize", f"{w}x{h}!"]
     if colours:
-        cmd += ["-dither", "FloydSteinberg", "-colors", str(colours)]
+        cmd += ["-dither", "FloydSteinberg" if dither else "None", "-colors", str(colours)]
     data = run(cmd + ["-depth", "8", "rgb:-"])
     if len(data) != w * h * 3:
         raise ArtError(f"{png}: got {len(data)} bytes for {w}x{h}")
     return data
 
 
-def encode(png, out, kind, w, h):
+def encode(png, out, kind, w, h, dither=True):
     tmp = out + ".part"
     if kind == "jpg":
         run([CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off",
@@ -147,7 +147,7 @@ def encode(png, out, kind, w, h):
     elif kind in ("bmp4", "bmp8", "bmp24"):
         bpp = {"bmp4": 4, "bmp8": 8, "bmp24": 24}[kind]
         colours = {4: 16, 8: 256, 24: None}[bpp]
-        write_bmp(tmp, w, h, raw_rgb(png, w, h, colours), bpp)
+        write_bmp(tmp, w, h, raw_rgb(png, w, h, colours, dither), bpp)
     elif kind == "gif":
         run([CONVERT, png, "-resize", f"{w}x{h}!",
              "(", "-clone", "0", "-background", GIF_MATTE, "-alpha", "remove", "-alpha", "off", ")",
@@ -294,7 +294,9 @@ def do_job(job, tmpdir):
     png = render(svg, tmpdir, tag, zoom)
     if blend is not None:
         png = blend_edges(png, blend, tmpdir, tag, zoom, w, h)
-    encode(png, out, kind, w, h)
+    # A small 16-colour piece of a scene: dithering would speckle the floor
+    # round the object and the picture's edge would show; flat colours do not.
+    encode(png, out, kind, w, h, dither=not (blend is not None and kind == "bmp4"))
     return out
 
 
