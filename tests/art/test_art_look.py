@@ -99,6 +99,47 @@ class Joins(unittest.TestCase):
             self.assertTrue(ok)
 
 
+def block_means(pic, block):
+    out = {}
+    for by in range(0, pic.h - block + 1, block):
+        for bx in range(0, pic.w - block + 1, block):
+            s = [0, 0, 0]
+            for y in range(by, by + block):
+                for x in range(bx, bx + block):
+                    p = pic.px(x, y)
+                    for c in range(3):
+                        s[c] += p[c]
+            out[(bx, by)] = [v / (block * block) for v in s]
+    return out
+
+
+class Cuts(unittest.TestCase):
+    def test_pictures_of_what_stays_in_the_scene_match_the_scene(self):
+        # A door, a counter or a sign is drawn both in the scene picture and in
+        # its own picture; shown at its place, the picture must look like the
+        # scene under it. Letters that moved in the stretch (the counter's
+        # sign once read "O CHECKS") show up as blocks that differ.
+        scenes = {s.name: s for s in layout.SCENES}
+        with tempfile.TemporaryDirectory() as tmp:
+            for c in layout.CUTS:
+                if c.name in layout.TRANSIENT or c.kind == "gif":
+                    continue
+                x, y, w, h = c.rect
+                x0, y0 = max(0, x), max(0, y)
+                w0 = min(x + w, layout.SCENE_W) - x0
+                h0 = min(y + h, layout.SCENE_H) - y0
+                with self.subTest(picture=c.file):
+                    under = os.path.join(tmp, c.name + "_under.png")
+                    mine = os.path.join(tmp, c.name + "_mine.png")
+                    subprocess.run([CONVERT, os.path.join(DATA_DIR, scenes[c.scene].file), "-crop",
+                                    f"{w0}x{h0}+{x0}+{y0}", "+repage", under], check=True)
+                    subprocess.run([CONVERT, os.path.join(ELEMENTS_DIR, c.file) + "[0]", "-resize", f"{w}x{h}!",
+                                    "-crop", f"{w0}x{h0}+{x0 - x}+{y0 - y}", "+repage", mine], check=True)
+                    a, b = block_means(Picture(under), 3), block_means(Picture(mine), 3)
+                    worst = max(sum(abs(a[k][i] - b[k][i]) for i in range(3)) for k in a)
+                    self.assertLess(worst, 90)
+
+
 class Edges(unittest.TestCase):
     def close(self, a, b, tol):
         return all(abs(a[i] - b[i]) <= tol for i in range(3))

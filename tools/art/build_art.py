@@ -107,6 +107,19 @@ def svg_variant(svg_text, viewbox, size, hide=(), only=None):
     return ET.tostring(root, encoding="unicode")
 
 
+def render_size(rect, size):
+    """The size to render a cut at: its file's size, unless the file stretches
+    the rectangle unevenly. rsvg-convert misplaces letters under an uneven
+    scale (a sign read "O CHECKS"), so such a cut is rendered evenly at the
+    larger of the two scales and only then squeezed to the file's shape."""
+    _, _, w, h = rect
+    sx, sy = size[0] / w, size[1] / h
+    if abs(sx - sy) <= 0.01 * max(sx, sy):
+        return size
+    s = max(sx, sy)
+    return (max(1, round(w * s)), max(1, round(h * s)))
+
+
 def group_ids(svg_text):
     root = ET.fromstring(svg_text)
     return {el.get("id") for el in root.iter() if el.get("id")}
@@ -216,16 +229,17 @@ def plan(data_dir, elements_dir, strict, warn):
         for c in layout.cuts_of(sc.name):
             for zoom, fname in ((1, c.file), (2, layout.hidpi_name(c.file))):
                 size = (c.size[0] * zoom, c.size[1] * zoom)
+                view = render_size(c.rect, c.size)
                 if c.kind == "gif":
-                    svg = svg_variant(text, c.rect, c.size, only=c.name)
+                    svg = svg_variant(text, c.rect, view, only=c.name)
                     jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size, None))
                     continue
                 others = [t for t in transient if t != c.name]
-                svg = svg_variant(text, c.rect, c.size, hide=others)
+                svg = svg_variant(text, c.rect, view, hide=others)
                 # Near its edges an opaque picture shows the scene picture
                 # itself, as the game decodes it, so the join cannot show.
                 blend = {"scene": os.path.join(data_dir, sc.file), "rect": c.rect,
-                         "object": svg_variant(text, c.rect, c.size, only=c.name)}
+                         "object": svg_variant(text, c.rect, view, only=c.name)}
                 jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size, blend))
     for el in layout.STANDALONE:
         text = load_element_svg(el, strict, warn)
