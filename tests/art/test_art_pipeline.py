@@ -106,6 +106,18 @@ class SceneVariants(unittest.TestCase):
             self.assertIn(el[1], by_out)
             self.assertIn(layout.hidpi_name(el[1]), by_out)
 
+    def test_cuts_are_rendered_evenly_and_only_shrunk(self):
+        # rsvg-convert misplaces letters under an uneven scale, so every cut is
+        # rendered at its rectangle's own shape, never smaller than its file
+        # on either side (the squeeze to the file's shape only shrinks).
+        for c in layout.CUTS:
+            with self.subTest(element=c.name):
+                rw, rh = build_art.render_size(c.rect, c.size)
+                _, _, w, h = c.rect
+                self.assertAlmostEqual((rw / rh) / (w / h), 1.0, delta=0.02)
+                self.assertGreaterEqual(rw, c.size[0])
+                self.assertGreaterEqual(rh, c.size[1])
+
     def test_broken_scene_falls_back_or_fails_when_strict(self):
         msgs = []
         with tempfile.TemporaryDirectory() as tmp:

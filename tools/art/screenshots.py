@@ -5,9 +5,12 @@
     xvfb-run -a -s "-screen 0 1600x1200x24" python3 tools/art/screenshots.py GAME OUTDIR 2
 
 Plays the title sequence, presses START GAME, then walks lobby -> bar ->
-lobby -> dance floor with the arrows and grabs the window at each stop. With
-a scale (a screen at 200 %), it grabs the lobby with its room description
-instead, as lobby@2x.png.
+lobby -> dance floor with the arrows, opens Dawn's close-up there, and goes
+out: street, the store front and inside, the clothing store, the lounge's
+door. It grabs the window at each stop. (Inside the lounge needs the whole
+night's puzzles; its screenshot is not made here.) With a scale (a screen at
+200 %), it grabs the lobby with its room description instead, as
+lobby@2x.png.
 """
 
 import os
@@ -91,12 +94,42 @@ def main():
                 shot(f"lobby@{scale}x", park=(680, 200))
                 return
             left, right = centre(480, 1920, 585, 1500), centre(8520, 1920, 585, 1500)
+            down, back = centre(4043, 4560, 1500, 585), centre(4028, 4560, 1500, 585)
+            action = centre(4133, 240, 1200, 495)
+
+            def go(place):
+                click(x + place[0], cy + place[1])
+
+            def on_scene(sx_, sy_):
+                # A point of the scene picture, in scene pixels.
+                click(x + 80 + sx_, cy + 64 + sy_)
+
             shot("lobby")
-            click(x + left[0], cy + left[1])
+            go(left)
             shot("bar")
-            click(x + right[0], cy + right[1])
-            click(x + right[0], cy + right[1])
+            go(right)
+            go(right)
             shot("dance")
+            go(action)
+            on_scene(60, 120)          # Dawn, dancing
+            time.sleep(1.0)
+            shot("closeup")
+            go(back)
+            go(left)
+            go(down)
+            shot("street")
+            go(left)
+            shot("dsfront")
+            go(action)
+            on_scene(241, 150)         # the store's door
+            time.sleep(1.0)
+            shot("dsinside")
+            go(down)
+            go(right)
+            go(right)
+            shot("clothes")
+            go(right)
+            shot("lounge")
         finally:
             proc.terminate()
             proc.wait(10)
