@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "asset_lists.hpp"  // generated from the build's asset lists
+#include "platform/qt/wav_stream.hpp"
 
 namespace rv::ui {
 
@@ -247,14 +248,8 @@ std::string SoundFault(const std::string& path) {
         if (std::memcmp(b, "fmt ", 4) == 0) {
             if (length < 16) return kNonsense;
             if (!f.Read(pos + 8, b, 16)) return kCutShort;
-            const std::uint32_t format = Le(b, 2), channels = Le(b + 2, 2), rate = Le(b + 4, 4), bits = Le(b + 14, 2);
+            const std::uint32_t channels = Le(b + 2, 2), rate = Le(b + 4, 4);
             if (channels == 0 || rate == 0) return kNonsense;
-            // What the sound library plays: plain samples, floats, the two
-            // ADPCM kinds, A-law and mu-law, and the extensible header.
-            const bool known = format == 1 || format == 2 || format == 3 || format == 6 || format == 7 ||
-                               format == 0x11 || format == 0xFFFE;
-            if (!known || channels > 8 || rate < 1000 || rate > 768000 || (format == 1 && bits % 8 != 0))
-                return "is a kind of WAV sound the game cannot play";
             haveFormat = true;
         } else if (std::memcmp(b, "data", 4) == 0) {
             if (!haveFormat) return kNonsense;
@@ -262,6 +257,9 @@ std::string SoundFault(const std::string& path) {
                 return "claims " + std::to_string((length + (1u << 19)) >> 20) +
                        " MB of sound, far too long for any song";
             if (length > f.Size() - (pos + 8)) return kCutShort;
+            // Whole; whether it is a kind the player plays, the player says.
+            if (const std::string why = WavStream().Open(path); !why.empty())
+                return "is a kind of WAV sound the game cannot play (" + why + ")";
             return {};
         }
         pos += 8 + length + (length & 1);

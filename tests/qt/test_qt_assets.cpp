@@ -153,6 +153,7 @@ std::vector<BadFile> BadFiles() {
         {"zero-wide BMP", "dance.bmp", Bmp(0, 480, 600), "header makes no sense"},
         {"WAV claiming 4 GB", "dance.wav", Wav(1, 0xFFFFFFFFu, 4000), "claims 4096 MB of sound"},
         {"WAV of a kind no one plays", "dance.wav", Wav(0x50, 4000, 4000), "cannot play"},
+        {"WAV of floats", "dance.wav", Wav(3, 4000, 4000), "cannot play"},
     };
 }
 
@@ -171,10 +172,10 @@ TEST(BadAssets, EachKindOfBrokenFileIsNamedWithWhatIsWrong) {
 TEST(BadAssets, TheGamesOwnFilesAndOtherWholeFilesPass) {
     EXPECT_TRUE(ui::AssetLocator({BuiltDir()}).Problems(ui::RequiredAssets()).empty());
     TempDir dir;
-    // A PNG under a scene's name is read by its content, and a WAV of floats is one we play.
+    // A PNG under a scene's name is read by its content.
     WriteFile(dir.File("bar.jpg"), RealPng(768, 445));
     WriteFile(dir.File("dance.bmp"), Bmp(8, 8, 8 * 3 * 8 + 8));  // rows padded to four bytes: 8 * 24 + 8
-    WriteFile(dir.File("dance.wav"), Wav(3, 4000, 4000));
+    WriteWav(dir.File("dance.wav"), 0.5);
     EXPECT_TRUE(ui::AssetLocator({dir.Str()}).Problems({"bar.jpg", "dance.bmp", "dance.wav"}).empty());
 }
 
