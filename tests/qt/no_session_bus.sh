@@ -70,6 +70,9 @@ run_case() {  # name, extra environment...
 start_x || exit 1
 
 run_case machine-audio
+# A home directory nobody can write to, not even root (the audio libraries
+# and D-Bus would otherwise spend seconds trying).
+run_case unwritable-home HOME=/proc/rv-no-home
 
 # A sound server that takes the connection and never says a word.
 python3 -c 'import socket, sys, time
