@@ -1,16 +1,37 @@
-// A seeded random walk through the game: clicks at random places and on random
-// elements, mouse moves, timer ticks (also inside message boxes), menu commands
-// and random answers to every question. The standing rules are checked after
-// every event; on a failure the seed and the event number are printed so the
-// run can be replayed.
-//   soak EVENTS [SEED]
+// A seeded random walk through the game. Stretches of random events (clicks at
+// random places and on random elements, presses by element as the keyboard and
+// a screen reader make them, mouse moves, timer ticks, menu commands, close
+// boxes, random answers to every question, and input of every kind while a box
+// or a modal window is open) alternate with stretches that follow the way
+// through the game from wherever it stands, so that a long walk reaches every
+// conversation, the ending window and every response row.
+//
+// After every event the standing rules are checked, and the game must stand in
+// a state from which the exploration knows the ending can still be reached
+// without a restart. At the end the walk prints how often it reached each
+// conversation, the ending window, each place and each response row, and fails
+// if any of them was never reached. On a failure the seed and the event number
+// are printed so the run can be replayed.
+//
+//   soak EVENTS [SEED] [--winnable FILE]
+// FILE: the winnable states as `explore --write-winnable` writes them; without
+// it the walk runs the exploration itself first.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/state_description.hpp"
+#include "interaction/responses.hpp"
 #include "shell/windows.hpp"
+#include "tests/support/exploration.hpp"
+#include "tests/support/guide.hpp"
 #include "tests/support/harness.hpp"
 
 using namespace rv;
@@ -18,25 +39,62 @@ using namespace rv::test;
 
 namespace {
 
+constexpr FormId kAllForms[] = {FormId::FrmStart, FormId::MainForm, FormId::FrmHelp,
+                                FormId::FrmCredits, FormId::FrmAbout, FormId::FrmEnd};
+
+struct Tally {
+    long conversations[ConvGirl3Rose + 1] = {};
+    long places[RoomBargirl + 1] = {};
+    long endings = 0;
+    long presses = 0;          // presses by element (keyboard, screen reader)
+    long inputsInBoxes = 0;    // clicks, presses, moves, menus and closes while a box was open
+    long inputsBehind = 0;     // the same sent to a window behind a modal one
+    long guidedEvents = 0;
+    std::map<std::pair<int, int>, long> rows;  // sessions in which each row answered
+};
+
+// Everything a player could notice of the game, to show that input which must
+// be ignored changed nothing.
+std::string Fingerprint(const Game& g) {
+    std::string out = StateKey(g);
+    out += '|' + g.Caption(Comments) + '|' + g.Caption(Dialog1) + '|' + g.Caption(Dialog2) + '|';
+    for (FormId f : kAllForms) out += g.F(f).loaded ? '1' : '0';
+    out += '|' + std::to_string(g.TitlePhase);
+    return out;
+}
+
 struct Walk {
     std::mt19937_64 rng;
     std::unique_ptr<Harness> h;
-    long games = 0, endings = 0;
+    Tally tally;
+    long sessions = 0;
+    std::string boxFault;  // a rule broken inside a box, reported after the event
+
+    bool guided = false;
+    bool toTheEnd = false;
+    long stretchLeft = 0;
+    long toTheEndSteps = 0;
+    int lastConversation = 0, lastLine = 0;
+    bool lastTalking = false, lastEnd = false;
+    int lastRoom = 0;
 
     explicit Walk(std::uint64_t seed) : rng(seed) { NewSession(); }
 
     int Pick(int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
 
     void NewSession() {
+        if (h) CountRows();
         h = std::make_unique<Harness>();
-        h->be.duringBox = [](void* ctx) {
-            // The toolkit may deliver ticks while a box waits for its answer.
-            auto* w = static_cast<Walk*>(ctx);
-            if (w->Pick(2)) w->h->TickMain(w->Pick(2) ? DFTimer : ResetTimer);
-        };
+        h->be.duringBox = [](void* ctx) { static_cast<Walk*>(ctx)->DuringBox(); };
         h->be.duringBoxCtx = this;
         h->g.Start();
-        ++games;
+        ++sessions;
+        lastTalking = lastEnd = false;
+        lastRoom = 0;
+    }
+
+    void CountRows() {
+        for (const auto& r : h->g.RowsAnswered()) ++tally.rows[r];
     }
 
     // The window that takes input now, if any.
@@ -47,58 +105,314 @@ struct Walk {
         return FormId::FrmStart;
     }
 
-    void ClickElementOf(FormId f) {
+    int RandomElement(FormId f) {
         const Form& form = h->g.F(f);
-        if (form.elements.empty()) return;
-        const Element& e = form.elements[Pick(static_cast<int>(form.elements.size()))];
-        h->g.ClickAt(f, (e.left + e.width / 2) / kTwipsPerPixel, (e.top + e.height / 2) / kTwipsPerPixel);
+        return form.elements.empty() ? -1 : Pick(static_cast<int>(form.elements.size()));
     }
 
-    void Step() {
-        // Answers for whatever the next event asks.
+    // Any input but a tick, to any window; what a box or a modal window must
+    // keep from the windows behind it.
+    std::string RandomInput(FormId f) {
+        Game& g = h->g;
+        const Form& form = g.F(f);
+        const int w = std::max(1, form.clientWidth / kTwipsPerPixel);
+        const int ht = std::max(1, form.clientHeight / kTwipsPerPixel);
+        const std::string window = "window " + std::to_string(static_cast<int>(f));
+        switch (Pick(6)) {
+            case 0: {
+                const int x = Pick(w), y = Pick(ht);
+                g.ClickAt(f, x, y);
+                return "click at " + std::to_string(x) + "," + std::to_string(y) + " in " + window;
+            }
+            case 1:
+                if (const int e = RandomElement(f); e >= 0) {
+                    g.Click(f, e);
+                    return "press of " + form.elements[e].name + " in " + window;
+                }
+                return {};
+            case 2: g.MoveAt(f, Pick(w), Pick(ht)); return "move in " + window;
+            case 3: {
+                // The menu bar belongs to the main window.
+                if (f != FormId::MainForm) return {};
+                const int item = Pick(7);
+                g.MenuClick(item);
+                return "menu item " + std::to_string(item);
+            }
+            case 4: g.CloseBox(f); return "close box of " + window;
+            default:
+                if (const int e = RandomElement(f); e >= 0) {
+                    PressByMouse(f, e);
+                    return "click on " + form.elements[e].name + " in " + window;
+                }
+                return {};
+        }
+    }
+
+    // While a message box waits for its answer the toolkit still delivers
+    // ticks, and the player may click, press keys or use the menu: none of
+    // that may reach the game until the box is answered.
+    void DuringBox() {
+        if (Pick(2)) h->TickMain(Pick(2) ? DFTimer : ResetTimer);
+        if (Pick(2)) return;
+        const int inputs = 1 + Pick(3);
+        for (int i = 0; i < inputs; ++i) {
+            h->be.answers.push_front(Pick(2) ? BoxAnswer::Yes : BoxAnswer::No);
+            const std::string before = Fingerprint(h->g);
+            const size_t boxes = h->be.boxes.size(), sounds = h->be.sounds.size();
+            const std::string what = RandomInput(kAllForms[Pick(6)]);
+            ++tally.inputsInBoxes;
+            h->be.answers.pop_front();
+            if (boxFault.empty() &&
+                (Fingerprint(h->g) != before || h->be.boxes.size() != boxes || h->be.sounds.size() != sounds ||
+                 h->g.Ended()))
+                boxFault = "input while a box was open reached the game: " + what;
+        }
+    }
+
+    // A press with the mouse at the centre of the element (and so whatever the
+    // hit test finds there).
+    void PressByMouse(FormId f, int e) {
+        const Element& el = h->g.F(f).elements[e];
+        h->g.ClickAt(f, (el.left + el.width / 2) / kTwipsPerPixel, (el.top + el.height / 2) / kTwipsPerPixel);
+    }
+
+    void RandomEvent() {
+        Game& g = h->g;
         h->be.answers.clear();
         h->be.answers.push_back(Pick(4) == 0 ? BoxAnswer::Yes : BoxAnswer::No);
         const FormId f = Active();
-        const Form& form = h->g.F(f);
+        const Form& form = g.F(f);
         const int w = form.clientWidth / kTwipsPerPixel, ht = form.clientHeight / kTwipsPerPixel;
         const int roll = Pick(100);
-        if (roll < 40) {
-            ClickElementOf(f);
-        } else if (roll < 55) {
-            h->g.ClickAt(f, Pick(w), Pick(ht));
-        } else if (roll < 70) {
-            h->g.MoveAt(f, Pick(w), Pick(ht));
-        } else if (roll < 85) {
-            if (f == FormId::FrmStart) h->g.Tick(FormId::FrmStart, Pick(2) ? EventTimer : Timer2);
+        if (roll < 30) {
+            // Mostly on what can take a click, sometimes on anything at all.
+            std::vector<int> live;
+            for (int e = 0; e < static_cast<int>(form.elements.size()); ++e)
+                if (form.elements[e].visible && form.elements[e].enabled) live.push_back(e);
+            if (!live.empty() && Pick(3) != 0) PressByMouse(f, live[Pick(static_cast<int>(live.size()))]);
+            else if (const int e = RandomElement(f); e >= 0) PressByMouse(f, e);
+        } else if (roll < 42) {
+            // Tab and Space, or a screen reader's press: by element, not by place.
+            if (const int e = RandomElement(f); e >= 0) { g.Click(f, e); ++tally.presses; }
+        } else if (roll < 52) {
+            g.ClickAt(f, Pick(w), Pick(ht));
+        } else if (roll < 64) {
+            g.MoveAt(f, Pick(w), Pick(ht));
+        } else if (roll < 78) {
+            if (f == FormId::FrmStart) g.Tick(FormId::FrmStart, Pick(2) ? EventTimer : Timer2);
             else h->TickMain(Pick(3) ? DFTimer : ResetTimer);
-        } else if (roll < 97) {
+        } else if (roll < 90) {
             // Leaving is rare, so that a walk gets deep into the story.
             const int item = Pick(7);
             if (item != menuExit || Pick(10) == 0) h->Menu(item);
+        } else if (roll < 97) {
+            // Input for a window that a modal one stands in front of, or that
+            // is not open: it must change nothing.
+            FormId other = kAllForms[Pick(6)];
+            if (other == f) return;
+            if (other == FormId::MainForm && f == FormId::MainForm) return;
+            const std::string before = Fingerprint(g);
+            const size_t boxes = h->be.boxes.size();
+            const std::string what = RandomInput(other);
+            ++tally.inputsBehind;
+            if (boxFault.empty() && (Fingerprint(g) != before || h->be.boxes.size() != boxes || g.Ended()))
+                boxFault = "input for a window behind a modal one, or a closed one, reached the game: " + what;
         } else if (Pick(10) == 0) {
-            h->g.CloseBox(f);
+            g.CloseBox(f);
         }
-        if (h->g.F(FormId::FrmEnd).loaded && !h->g.Ended()) ++endings;
+    }
+
+    // One step of the way through the game. False: the guide sees no way on.
+    bool GuidedEvent() {
+        GuideStep step;
+        if (!NextStepToEnding(h->g, &step)) return false;
+        h->be.answers.clear();
+        ++tally.guidedEvents;
+        if (step.kind == GuideStep::Tick) {
+            h->g.Tick(step.form, step.index);
+        } else if (Pick(3) == 0) {
+            h->g.Click(step.form, step.index);
+            ++tally.presses;
+        } else {
+            PressByMouse(step.form, step.index);
+        }
+        return true;
+    }
+
+    // Returns an empty string, or what went wrong.
+    std::string Step() {
+        if (stretchLeft <= 0) {
+            guided = Pick(2) == 0;
+            toTheEnd = guided && Pick(6) == 0;
+            stretchLeft = toTheEnd ? 3000 : 1 + Pick(guided ? 250 : 150);
+            toTheEndSteps = 0;
+        }
+        --stretchLeft;
+        // A guided stretch still takes a random turn now and then, so that the
+        // random events happen at every point of the story.
+        if (guided && (toTheEnd || Pick(3) != 0)) {
+            const bool wasEnded = h->g.F(FormId::FrmEnd).loaded;
+            if (!GuidedEvent()) return "the way through the game stops here";
+            if (toTheEnd) {
+                ++toTheEndSteps;
+                if (h->g.Ended() || (!wasEnded && h->g.F(FormId::FrmEnd).loaded)) stretchLeft = 0;
+                else if (stretchLeft == 0) return "following the way through the game never reached the ending";
+            }
+        } else {
+            RandomEvent();
+        }
+        return {};
+    }
+
+    void Count() {
+        const Game& g = h->g;
+        if (!g.F(FormId::MainForm).loaded) return;
+        const bool talking = g.El(CmdNext).visible || g.El(CmdOK).visible;
+        // A conversation starts by showing its first line.
+        if (talking && g.s.LineIndex == 2 &&
+            !(lastTalking && lastConversation == g.s.ConversationId && lastLine == 2) &&
+            g.s.ConversationId >= 1 && g.s.ConversationId <= ConvGirl3Rose)
+            ++tally.conversations[g.s.ConversationId];
+        lastTalking = talking;
+        lastConversation = g.s.ConversationId;
+        lastLine = g.s.LineIndex;
+        const bool end = g.F(FormId::FrmEnd).loaded;
+        if (end && !lastEnd) ++tally.endings;
+        lastEnd = end;
+        if (g.s.CurrentRoom != lastRoom && g.s.CurrentRoom >= 1 && g.s.CurrentRoom <= RoomBargirl)
+            ++tally.places[g.s.CurrentRoom];
+        lastRoom = g.s.CurrentRoom;
     }
 };
+
+const char* kConversationNames[] = {"",
+                                    "ConvBargirlIntro", "ConvBargirlAgain", "ConvBargirlWine",
+                                    "ConvGirl1Breath",  "ConvGirl1Intro",   "ConvGirl1Again",
+                                    "ConvGirl1Card",    "ConvGirl2Suit",    "ConvGirl2Intro",
+                                    "ConvGirl2Again",   "ConvGirl2Ring",    "ConvGirl3Intro",
+                                    "ConvGirl3Again",   "ConvGirl3Rose"};
+const char* kPlaceNames[] = {"",           "bar",         "lobby",         "dance floor", "store front",
+                             "street",     "clothing",    "lounge front",  "store",       "lounge",
+                             "Dawn",       "Julia",       "Jennifer",      "Chastity"};
+
+// Prints the counts; returns the number of things never reached.
+int Report(const Tally& t) {
+    int zeros = 0;
+    std::printf("conversations started:");
+    for (int c = 1; c <= ConvGirl3Rose; ++c) std::printf(" %s %ld%s", kConversationNames[c], t.conversations[c],
+                                                         c < ConvGirl3Rose ? "," : "\n");
+    std::printf("ending window opened: %ld\n", t.endings);
+    std::printf("places entered:");
+    for (int r = 1; r <= RoomBargirl; ++r)
+        std::printf(" %s %ld%s", kPlaceNames[r], t.places[r], r < RoomBargirl ? "," : "\n");
+    std::printf("presses by element: %ld; inputs while a box was open: %ld; inputs behind a modal window: %ld; "
+                "guided events: %ld\n",
+                t.presses, t.inputsInBoxes, t.inputsBehind, t.guidedEvents);
+
+    // Response rows: in how many sessions each one answered a click.
+    Harness names;
+    int tableId = 0, rowsTotal = 0;
+    long fewest = -1;
+    std::string fewestName;
+    std::vector<std::string> never;
+    std::printf("response rows, sessions in which each answered:\n");
+    auto walkTables = [&](std::span<const ResponseTable> tables) {
+        for (const ResponseTable& table : tables) {
+            const std::string& name = names.g.El(table.element).name;
+            std::printf("  %-13s", name.c_str());
+            int row = 0;
+            for (const Response& r : table.rows) {
+                (void)r;
+                const auto it = t.rows.find({tableId, row});
+                const long n = it == t.rows.end() ? 0 : it->second;
+                std::printf(" %ld", n);
+                ++rowsTotal;
+                if (n == 0) never.push_back(name + " row " + std::to_string(row) + " (verb " + std::to_string(r.verb) + ")");
+                if (fewest < 0 || n < fewest) { fewest = n; fewestName = name + " row " + std::to_string(row); }
+                ++row;
+            }
+            std::printf("\n");
+            ++tableId;
+        }
+    };
+    walkTables(HotspotTables());
+    walkTables(CloseUpTables());
+    std::printf("response rows answered: %d of %d; fewest: %ld (%s)\n", rowsTotal - int(never.size()), rowsTotal,
+                fewest, fewestName.c_str());
+
+    for (int c = 1; c <= ConvGirl3Rose; ++c)
+        if (t.conversations[c] == 0) { std::printf("FAIL: %s never started\n", kConversationNames[c]); ++zeros; }
+    if (t.endings == 0) { std::printf("FAIL: the ending window never opened\n"); ++zeros; }
+    for (int r = 1; r <= RoomBargirl; ++r)
+        if (t.places[r] == 0) { std::printf("FAIL: never entered the %s\n", kPlaceNames[r]); ++zeros; }
+    for (const std::string& n : never) { std::printf("FAIL: %s never answered\n", n.c_str()); ++zeros; }
+    return zeros;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long events = argc > 1 ? std::atol(argv[1]) : 50000;
-    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261213;
+    std::vector<const char*> positional;
+    std::string winnablePath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--winnable") == 0 && i + 1 < argc) winnablePath = argv[++i];
+        else if (argv[i][0] == '-') { std::fprintf(stderr, "usage: soak EVENTS [SEED] [--winnable FILE]\n"); return 2; }
+        else positional.push_back(argv[i]);
+    }
+    const long events = positional.size() > 0 ? std::atol(positional[0]) : 50000;
+    const std::uint64_t seed = positional.size() > 1 ? std::strtoull(positional[1], nullptr, 10) : 20261213;
+
+    // The states from which the game can still be won without a restart, built once.
+    WinnableStates winnable;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!winnablePath.empty()) {
+        if (!winnable.Read(winnablePath)) {
+            std::printf("FAIL: cannot read the winnable states from %s (write them with explore --write-winnable)\n",
+                        winnablePath.c_str());
+            return 1;
+        }
+    } else {
+        const Exploration e = Explore(stdout);
+        if (e.failures != 0) {
+            std::printf("FAIL: the exploration itself failed\n");
+            return 1;
+        }
+        winnable = WinnableStates(e);
+    }
+    std::printf("%zu winnable states, %.1f s\n", winnable.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+
+    const auto t1 = std::chrono::steady_clock::now();
     Walk walk(seed);
     for (long i = 1; i <= events; ++i) {
-        walk.Step();
-        const auto bad = InvariantViolations(walk.h->g);
+        std::vector<std::string> bad;
+        if (std::string why = walk.Step(); !why.empty()) bad.push_back(why);
+        const Game& g = walk.h->g;
+        if (!walk.boxFault.empty()) bad.push_back(walk.boxFault);
+        if (!g.Ended()) {
+            for (auto& v : InvariantViolations(g)) bad.push_back(v);
+            // A confirmed restart is on its way to a new game; every other
+            // state must be one from which this game can still be won.
+            if (g.F(FormId::MainForm).loaded && !g.Main().timers[ResetTimer].enabled && !winnable.Contains(g))
+                bad.push_back("the game stands where the exploration never found a way to the ending");
+        }
         if (!bad.empty()) {
-            std::printf("FAIL at event %ld (seed %llu): %s\n", i, static_cast<unsigned long long>(seed),
+            std::printf("FAIL at event %ld (seed %llu, replay: soak %ld %llu): %s\n", i,
+                        static_cast<unsigned long long>(seed), i, static_cast<unsigned long long>(seed),
                         bad.front().c_str());
             return 1;
         }
-        if (walk.h->g.Ended()) walk.NewSession();
+        walk.Count();
+        if (g.Ended()) walk.NewSession();
     }
-    std::printf("%ld events, %ld games, seed %llu: every rule held\n", events, walk.games,
-                static_cast<unsigned long long>(seed));
+    walk.CountRows();
+    std::printf("%ld events, %ld sessions, seed %llu, %.1f s: every rule held\n", events, walk.sessions,
+                static_cast<unsigned long long>(seed),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
+    const int zeros = Report(walk.tally);
+    if (zeros > 0) {
+        std::printf("FAIL: %d things never reached\n", zeros);
+        return 1;
+    }
     return 0;
 }
