@@ -117,6 +117,26 @@ TEST_F(CloseUp, TalkDuringATalkRestartsTheConversationTheFlagsNowSelect) {
     EXPECT_TRUE(InvariantViolations(h.g).empty());
 }
 
+// The long-running walks rely on this rule to catch a press that reaches the
+// covered "OK!": it must hold for the covered button and fail once "OK!" can be
+// reached beside "Next >>".
+TEST_F(CloseUp, StandingRulesRefuseAnOkThatCanBeReachedWhileNextPages) {
+    OpenBarGirl();
+    h.Talk(CloseBargirl);
+    h.PageToEnd();
+    h.Talk(CloseBargirl);  // closing, so "OK!" is up when the next talk starts
+    h.ClickEl(CmdNext);
+    ASSERT_TRUE(Closing());
+    h.ClickEl(CloseBargirl);
+    ASSERT_TRUE(h.Shown(CmdNext) && h.Shown(CmdOK));
+    EXPECT_TRUE(InvariantViolations(h.g).empty());
+    const Element& next = h.g.El(CmdNext);
+    h.g.MoveLeft(CmdOK, next.left + next.width / 2);
+    const auto bad = InvariantViolations(h.g);
+    ASSERT_FALSE(bad.empty());
+    EXPECT_EQ(bad.front(), "\"Next >>\" and \"OK!\" can both be pressed");
+}
+
 TEST_F(CloseUp, ExamineButtonsWorkDuringATalkAndLeaveThePanelAlone) {
     OpenBarGirl();
     h.Talk(CloseBargirl);

@@ -80,6 +80,46 @@ void Reach(Harness& h, int room) {
     }
 }
 
+// The walks check the start window with the standing rules; each kind of
+// broken start window must be reported, and a proper start never.
+TEST(StartWindow, StandingRulesCatchABrokenTitleSequence) {
+    struct Case {
+        const char* what;
+        int ticks;                            // EventTimer ticks before the fault
+        void (*breakIt)(Game& g);
+        const char* expected;                 // start of the first complaint; null: none
+    };
+    const Case cases[] = {
+        {"a proper start", 4, [](Game&) {}, nullptr},
+        {"button before the cards ran", 2,
+         [](Game& g) { g.F(FormId::FrmStart).elements[cmdStart].visible = g.F(FormId::FrmStart).elements[cmdStart].enabled = true; },
+         "\"START GAME\" shown before"},
+        {"two cards at once", 3, [](Game& g) { g.F(FormId::FrmStart).elements[Title1].visible = true; },
+         "start window shows 2 pictures"},
+        {"a card skipped", 1, [](Game& g) { ++g.TitlePhase; }, "title phase 3 shows the wrong card"},
+        {"both timers", 1, [](Game& g) { g.F(FormId::FrmStart).timers[Timer2].enabled = true; },
+         "title cards still running"},
+        {"start window closed early", 1, [](Game& g) { g.F(FormId::FrmStart).loaded = false; },
+         "no window open"},
+        {"main window beside it", 4, [](Game& g) { g.F(FormId::MainForm).loaded = true; },
+         "start window and main window open together"},
+    };
+    for (const Case& c : cases) {
+        HeadlessBackend be;
+        Game g(be);
+        g.Start();
+        for (int i = 0; i < c.ticks; ++i) g.Tick(FormId::FrmStart, EventTimer);
+        c.breakIt(g);
+        const auto bad = InvariantViolations(g);
+        if (!c.expected) {
+            EXPECT_TRUE(bad.empty()) << c.what << ": " << (bad.empty() ? "" : bad.front());
+        } else {
+            ASSERT_FALSE(bad.empty()) << c.what;
+            EXPECT_EQ(bad.front().rfind(c.expected, 0), 0u) << c.what << ": " << bad.front();
+        }
+    }
+}
+
 TEST(Restart, FromEveryRoomEndsInTheLobbyWithNothingOfTheOldScene) {
     for (int room = 1; room <= 13; ++room) {
         Harness h;

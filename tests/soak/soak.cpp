@@ -66,14 +66,15 @@ std::string Fingerprint(const Game& g) {
 struct Walk {
     std::mt19937_64 rng;
     std::unique_ptr<Harness> h;
+    Guide guide;
     Tally tally;
     long sessions = 0;
     std::string boxFault;  // a rule broken inside a box, reported after the event
 
     bool guided = false;
+    bool tryHotspot = false;
     bool toTheEnd = false;
     long stretchLeft = 0;
-    long toTheEndSteps = 0;
     int lastConversation = 0, lastLine = 0;
     bool lastTalking = false, lastEnd = false;
     int lastRoom = 0;
@@ -88,6 +89,7 @@ struct Walk {
         h->be.duringBox = [](void* ctx) { static_cast<Walk*>(ctx)->DuringBox(); };
         h->be.duringBoxCtx = this;
         h->g.Start();
+        guide = Guide(static_cast<unsigned>(rng()));
         ++sessions;
         lastTalking = lastEnd = false;
         lastRoom = 0;
@@ -176,15 +178,33 @@ struct Walk {
         h->g.ClickAt(f, (el.left + el.width / 2) / kTwipsPerPixel, (el.top + el.height / 2) / kTwipsPerPixel);
     }
 
-    void RandomEvent() {
+    void RandomEvent(bool tryVerb) {
         Game& g = h->g;
         h->be.answers.clear();
         h->be.answers.push_back(Pick(4) == 0 ? BoxAnswer::Yes : BoxAnswer::No);
         const FormId f = Active();
         const Form& form = g.F(f);
         const int w = form.clientWidth / kTwipsPerPixel, ht = form.clientHeight / kTwipsPerPixel;
+        if (tryHotspot && f == FormId::MainForm) {
+            // The second half of trying a verb on whatever is here.
+            tryHotspot = false;
+            const std::vector<E> here = h->VisibleHotspots();
+            if (!here.empty()) {
+                const E e = here[Pick(static_cast<int>(here.size()))];
+                if (Pick(3) == 0) { g.Click(f, e); ++tally.presses; }
+                else PressByMouse(f, e);
+                return;
+            }
+        }
+        tryHotspot = false;
         const int roll = Pick(100);
-        if (roll < 30) {
+        if ((tryVerb || roll < 8) && f == FormId::MainForm) {
+            // A verb, and (next) one of the objects in view: what a player
+            // does in a new place.
+            static const E verbs[] = {CmdLook, CmdTake, CmdUse, CmdTalk, CmdInv};
+            PressByMouse(f, verbs[Pick(5)]);
+            tryHotspot = true;
+        } else if (roll < 30) {
             // Mostly on what can take a click, sometimes on anything at all.
             std::vector<int> live;
             for (int e = 0; e < static_cast<int>(form.elements.size()); ++e)
@@ -225,7 +245,7 @@ struct Walk {
     // One step of the way through the game. False: the guide sees no way on.
     bool GuidedEvent() {
         GuideStep step;
-        if (!NextStepToEnding(h->g, &step)) return false;
+        if (!guide.Next(h->g, &step)) return false;
         h->be.answers.clear();
         ++tally.guidedEvents;
         if (step.kind == GuideStep::Tick) {
@@ -245,21 +265,37 @@ struct Walk {
             guided = Pick(2) == 0;
             toTheEnd = guided && Pick(6) == 0;
             stretchLeft = toTheEnd ? 3000 : 1 + Pick(guided ? 250 : 150);
-            toTheEndSteps = 0;
         }
         --stretchLeft;
+        const bool restarting = h->g.F(FormId::MainForm).loaded && h->g.Main().timers[ResetTimer].enabled;
+        std::string why = Event();
+        // A new game: the guide takes another way through it.
+        if (restarting && !h->g.Ended() && !h->g.Main().timers[ResetTimer].enabled)
+            guide = Guide(static_cast<unsigned>(rng()));
+        return why;
+    }
+
+    std::string Event() {
         // A guided stretch still takes a random turn now and then, so that the
-        // random events happen at every point of the story.
-        if (guided && (toTheEnd || Pick(3) != 0)) {
+        // random events happen at every point of the story; half of those try
+        // a verb on something in view.
+        if (tryHotspot) {
+            RandomEvent(false);
+            return {};
+        }
+        if (guided && !toTheEnd && Pick(3) == 0) {
+            RandomEvent(Pick(2) == 0);
+            return {};
+        }
+        if (guided) {
             const bool wasEnded = h->g.F(FormId::FrmEnd).loaded;
             if (!GuidedEvent()) return "the way through the game stops here";
             if (toTheEnd) {
-                ++toTheEndSteps;
                 if (h->g.Ended() || (!wasEnded && h->g.F(FormId::FrmEnd).loaded)) stretchLeft = 0;
                 else if (stretchLeft == 0) return "following the way through the game never reached the ending";
             }
         } else {
-            RandomEvent();
+            RandomEvent(false);
         }
         return {};
     }

@@ -100,14 +100,49 @@ bool WithGirl(const Game& g, int place, E figure, int closeUp, E picture, bool i
     return Give(g, item, picture, step);
 }
 
-bool MainWindowStep(const Game& g, GuideStep* step) {
+}  // namespace
+
+Guide::Guide(unsigned v)
+    : ringFirst_(!(v & 1)), cardEarly_(v & 2), barGirlFirst_(v & 4), dawnEarly_(v & 8), juliaEarly_(v & 16),
+      couponToBarGirl_(v & 32), ticketToClerk_(v & 64), itemOnRing_(v & 128), roseEarly_(v & 256) {}
+
+bool NextStepToEnding(const Game& g, GuideStep* step) { return Guide(0).Next(g, step); }
+
+bool Guide::MainWindowStep(const Game& g, GuideStep* step) {
     const GameState& s = g.s;
     if (g.El(CmdNext).visible && g.El(CmdNext).enabled) { *step = PressMain(CmdNext); return true; }
     if (g.El(CmdOK).visible && g.El(CmdOK).enabled) { *step = PressMain(CmdOK); return true; }
-    if (!s.HasRing) return At(g, RoomLobby, s.TrashCanMoved ? VerbTake : VerbUse,
-                              s.TrashCanMoved ? Ring : LobbyCan, step);
+    // A detour ends with a press on its target; it counts as taken then.
+    auto detour = [&](bool& taken, E target) {
+        if (step->kind == GuideStep::Press && step->form == FormId::MainForm && step->index == target) taken = true;
+        return true;
+    };
+
+    if (cardEarly_ && !s.HasCreditCard) return At(g, RoomClothing, VerbTake, creditcard, step);
+    if (dawnEarly_ && !dawnVisited_ && !s.BreathFresh && s.Girl1OnFloor) {
+        WithGirl(g, RoomDance, DFgirl1, RoomGirl1, CloseGirl1, false, nullptr, step);
+        return detour(dawnVisited_, CloseGirl1);
+    }
+    if (juliaEarly_ && !juliaVisited_ && !s.WearingNewSuit && s.Girl2OnFloor) {
+        WithGirl(g, RoomDance, DFgirl2, RoomGirl2, CloseGirl2, false, nullptr, step);
+        return detour(juliaVisited_, CloseGirl2);
+    }
+    const bool wantRing = !s.HasRing && (ringFirst_ || s.HasDrinkCoupon);
+    if (wantRing) {
+        if (itemOnRing_ && !ringOffered_ && s.TrashCanMoved && s.ItemCount > 0 && s.CurrentRoom == RoomLobby) {
+            Give(g, g.Caption(Inv(s.ItemCount)).c_str(), Ring, step);
+            return detour(ringOffered_, Ring);
+        }
+        return At(g, RoomLobby, s.TrashCanMoved ? VerbTake : VerbUse, s.TrashCanMoved ? Ring : LobbyCan, step);
+    }
     if (!s.HasDrinkCoupon) return At(g, RoomStreet, VerbUse, StrMan, step);
     if (s.BarGirlPresent) {
+        if (barGirlFirst_ && !s.BarGirlIntroduced)
+            return WithGirl(g, RoomBar, BarGirl, RoomBargirl, CloseBargirl, false, nullptr, step);
+        if (couponToBarGirl_ && !couponOffered_ && s.BarGirlIntroduced && SlotOf(g, item::Coupon)) {
+            WithGirl(g, RoomBar, BarGirl, RoomBargirl, CloseBargirl, true, item::Coupon, step);
+            return detour(couponOffered_, CloseBargirl);
+        }
         if (!s.WineOrdered) {
             if (s.CurrentRoom != RoomBar) { *step = WalkStep(g, RoomBar); return true; }
             return Give(g, item::Coupon, BarBartender, step);
@@ -115,7 +150,14 @@ bool MainWindowStep(const Game& g, GuideStep* step) {
         return WithGirl(g, RoomBar, BarGirl, RoomBargirl, CloseBargirl, s.BarGirlIntroduced, item::Wine, step);
     }
     if (!s.HasLotteryTicket) return At(g, RoomBar, VerbTake, ticket, step);
-    if (SlotOf(g, item::Ticket)) return UseItem(g, item::Ticket, step);
+    if (SlotOf(g, item::Ticket)) {
+        if (ticketToClerk_ && !ticketOffered_) {
+            if (s.CurrentRoom != RoomDrugstoreB) { *step = WalkStep(g, RoomDrugstoreB); return true; }
+            Give(g, item::Ticket, DSClerk, step);
+            return detour(ticketOffered_, DSClerk);
+        }
+        return UseItem(g, item::Ticket, step);
+    }
     if (!s.HasMints) {
         if (s.CurrentRoom != RoomDrugstoreB) { *step = WalkStep(g, RoomDrugstoreB); return true; }
         return Give(g, item::WinTicket, DSClerk, step);
@@ -124,6 +166,12 @@ bool MainWindowStep(const Game& g, GuideStep* step) {
     if (!s.HasCreditCard) return At(g, RoomClothing, VerbTake, creditcard, step);
     if (s.Girl1OnFloor)
         return WithGirl(g, RoomDance, DFgirl1, RoomGirl1, CloseGirl1, s.Girl1Introduced, item::CreditCard, step);
+    if (roseEarly_ && s.WearingNewSuit && !s.HasRose) return At(g, RoomDrugstoreA, VerbUse, RoseMan, step);
+    if (s.Girl2OnFloor && roseEarly_ && !roseOffered_ && s.Girl2Introduced && s.CurrentRoom == RoomGirl2 &&
+        SlotOf(g, item::Rose)) {
+        Give(g, item::Rose, CloseGirl2, step);
+        return detour(roseOffered_, CloseGirl2);
+    }
     if (s.Girl2OnFloor)
         return WithGirl(g, RoomDance, DFgirl2, RoomGirl2, CloseGirl2, s.Girl2Introduced, item::Ring, step);
     if (!s.HasRose) return At(g, RoomDrugstoreA, VerbUse, RoseMan, step);
@@ -135,9 +183,7 @@ bool MainWindowStep(const Game& g, GuideStep* step) {
     return WithGirl(g, RoomLoungeB, Lgirl, RoomGirl3, CloseGirl3, s.Girl3Introduced, item::Rose, step);
 }
 
-}  // namespace
-
-bool NextStepToEnding(const Game& g, GuideStep* step) {
+bool Guide::Next(const Game& g, GuideStep* step) {
     if (g.Ended()) return false;
     // A window in front takes the input: its own button closes it.
     for (FormId f : {FormId::FrmEnd, FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout})

@@ -15,9 +15,31 @@ struct GuideStep {
     int index = 0;  // the element to press, or the timer to tick
 };
 
-// The next step toward the ending window (and, once it is open, "GOOD BYE!").
-// False when the guide sees no way on, which for a game that can still be won
-// is a fault of the game or of the guide.
+// The way has some freedom: the ring and the coupon in either order, the
+// credit card early or late, the bar girl met before or after the wine is
+// ordered, and a few detours a curious player takes (Dawn before the mints,
+// Julia before the suit, the wrong thing offered to the bar girl, the clerk,
+// the ring and Julia; the rose fetched before Julia is met). A guide follows one such way, chosen by `variant`; each
+// detour is taken once per game.
+class Guide {
+public:
+    explicit Guide(unsigned variant = 0);
+
+    // The next step toward the ending window (and, once it is open, "GOOD
+    // BYE!"). False when the guide sees no way on, which for a game that can
+    // still be won is a fault of the game or of the guide.
+    bool Next(const Game& g, GuideStep* step);
+
+private:
+    bool MainWindowStep(const Game& g, GuideStep* step);
+
+    bool ringFirst_, cardEarly_, barGirlFirst_, dawnEarly_, juliaEarly_, couponToBarGirl_, ticketToClerk_,
+        itemOnRing_, roseEarly_;
+    bool dawnVisited_ = false, juliaVisited_ = false, couponOffered_ = false, ticketOffered_ = false,
+         ringOffered_ = false, roseOffered_ = false;
+};
+
+// The plain way, no detours: Guide(0).Next.
 bool NextStepToEnding(const Game& g, GuideStep* step);
 
 }  // namespace rv::test

@@ -1,6 +1,7 @@
 #include "tests/support/harness.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -193,14 +194,63 @@ bool IsItemName(const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+// The start window, from its first title card to the moment it hands over to
+// the main window: one picture at a time, in the order of the titles, and
+// "START GAME" only under the title card once the cards have run.
+void StartWindowViolations(const Game& g, const std::function<void(std::string)>& fail) {
+    const Form& f = g.F(FormId::FrmStart);
+    auto shown = [&](int e) { return f.elements[e].visible; };
+    const bool titles = f.timers[EventTimer].enabled, leaving = f.timers[Timer2].enabled;
+    const int phase = g.TitlePhase;
+    int pictures = 0;
+    for (int e : {TitleLoad, Title1, Title2, Title3}) pictures += shown(e) ? 1 : 0;
+    if (pictures > 1) fail("start window shows " + std::to_string(pictures) + " pictures at once");
+    const Element& start = f.elements[cmdStart];
+    if (start.visible != start.enabled) fail("\"START GAME\" shown but disabled, or hidden but enabled");
+    if (titles && leaving) fail("title cards still running while the start window is leaving");
+    if (titles) {
+        static const int kCard[] = {-1, -1, Title1, Title2, Title3};
+        if (phase < 1 || phase > 4) fail("title phase " + std::to_string(phase) + " while the cards run");
+        else if (kCard[phase] >= 0 ? !shown(kCard[phase]) : pictures != 0)
+            fail("title phase " + std::to_string(phase) + " shows the wrong card");
+        if (start.visible) fail("\"START GAME\" shown before the title cards have run");
+    } else if (leaving) {
+        if (start.visible) fail("\"START GAME\" still shown after it was pressed");
+        if (phase == 1 ? !shown(Title3) : phase == 2 ? !shown(TitleLoad) : true)
+            fail("leaving the start window in phase " + std::to_string(phase) + " with the wrong picture");
+    } else if (phase != 5 || !start.visible || !shown(Title3)) {
+        fail("start window stopped without \"START GAME\" under the title card (phase " + std::to_string(phase) +
+             ")");
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> InvariantViolations(const Game& g) {
     std::vector<std::string> bad;
     auto fail = [&](std::string msg) { bad.push_back(std::move(msg)); };
-    if (!g.F(FormId::MainForm).loaded) return bad;  // nothing to check before the game opens
+    if (g.Ended()) return bad;
+    const bool startOpen = g.F(FormId::FrmStart).loaded, mainOpen = g.F(FormId::MainForm).loaded;
+    // One of the two, until the program ends: the start window hands over to
+    // the main window in one tick, and nothing else may close either.
+    if (startOpen == mainOpen)
+        fail(startOpen ? "start window and main window open together" : "no window open and the program still running");
+    if (startOpen) StartWindowViolations(g, fail);
+    if (!mainOpen) return bad;
     const GameState& s = g.s;
     const bool ended = g.F(FormId::FrmEnd).loaded;
     const bool talking = g.El(CmdNext).visible || g.El(CmdOK).visible;
     const bool restarting = g.F(FormId::MainForm).timers[ResetTimer].enabled;
+
+    // "OK!" lies behind "Next >>" and may stay enabled there while a new
+    // conversation pages over it, but the player must never be able to reach
+    // both: whatever clicks, keys or a screen reader can press is one of them.
+    const bool next = g.El(CmdNext).visible && g.El(CmdNext).enabled;
+    const bool ok = g.El(CmdOK).visible && g.El(CmdOK).enabled;
+    if (next && ok && (Reachable(g.Main(), CmdOK) || !Reachable(g.Main(), CmdNext)))
+        fail("\"Next >>\" and \"OK!\" can both be pressed");
 
     if (s.CurrentRoom < 1 || s.CurrentRoom > 13) fail("CurrentRoom out of range");
     if (s.CurrentVerb < 1 || s.CurrentVerb > 5) fail("CurrentVerb out of range");
