@@ -119,7 +119,8 @@ struct Walk {
         const Form& form = g.F(f);
         const int w = std::max(1, form.clientWidth / kTwipsPerPixel);
         const int ht = std::max(1, form.clientHeight / kTwipsPerPixel);
-        const std::string window = "window " + std::to_string(static_cast<int>(f));
+        static const char* kNames[] = {"MainForm", "FrmStart", "FrmHelp", "FrmCredits", "FrmAbout", "FrmEnd"};
+        const std::string window = kNames[static_cast<int>(f)];
         switch (Pick(6)) {
             case 0: {
                 const int x = Pick(w), y = Pick(ht);
@@ -253,6 +254,8 @@ struct Walk {
         } else if (Pick(3) == 0) {
             h->g.Click(step.form, step.index);
             ++tally.presses;
+        } else if (const auto at = ReachablePoint(h->g.F(step.form), step.index)) {
+            h->g.ClickAt(step.form, at->x, at->y);
         } else {
             PressByMouse(step.form, step.index);
         }
@@ -430,7 +433,9 @@ int main(int argc, char** argv) {
             // A confirmed restart is on its way to a new game; every other
             // state must be one from which this game can still be won.
             if (g.F(FormId::MainForm).loaded && !g.Main().timers[ResetTimer].enabled && !winnable.Contains(g))
-                bad.push_back("the game stands where the exploration never found a way to the ending");
+                bad.push_back("the game stands where the exploration never found a way to the ending (room " +
+                              std::to_string(g.s.CurrentRoom) + ", verb " + std::to_string(g.s.CurrentVerb) +
+                              ", " + std::to_string(g.s.ItemCount) + " items)");
         }
         if (!bad.empty()) {
             std::printf("FAIL at event %ld (seed %llu, replay: soak %ld %llu): %s\n", i,
