@@ -273,13 +273,19 @@ def blend_edges(png, blend, tmpdir, tag, zoom, w, h):
     under = os.path.join(tmpdir, tag + "_under.png")
     run([CONVERT, blend["scene"], "-bordercolor", WINDOW_COLOUR, "-border", str(pad),
          "-crop", f"{round(rw)}x{round(rh)}+{round(x) + pad}+{round(y) + pad}", "+repage",
-         "-resize", f"{w}x{h}!", under])
-    obj = render(blend["object"], tmpdir, tag + "_obj", zoom)
+         "-filter", "Triangle", "-resize", f"{w}x{h}!", under])
+    # The object's outline need not be sharp: where it stands only decides
+    # where the band may replace the picture, so it is rendered at 1x.
+    obj = render(blend["object"], tmpdir, tag + "_obj", 1)
     k = edge_width(w, h)
     weight = os.path.join(tmpdir, tag + "_weight.png")
-    cmd = [CONVERT, "-size", f"{max(1, w - 2 * k)}x{max(1, h - 2 * k)}", "xc:black",
-           "-bordercolor", "white", "-border", str(k), "-resize", f"{w}x{h}!",
-           "-blur", f"0x{k / 2:g}", "-level", "0%,50%",
+    # The band is a soft ramp; it is made at a quarter of the size, where
+    # blurring is cheap, and stretched.
+    q = 4 if min(w, h) >= 64 else 1
+    wq, hq, kq = max(1, w // q), max(1, h // q), max(1, k // q)
+    cmd = [CONVERT, "-size", f"{max(1, wq - 2 * kq)}x{max(1, hq - 2 * kq)}", "xc:black",
+           "-bordercolor", "white", "-border", str(kq), "-blur", f"0x{kq / 2:g}",
+           "-resize", f"{w}x{h}!", "-level", "0%,50%",
            "(", obj, "-resize", f"{w}x{h}!", "-alpha", "extract", "-negate", ")",
            "-compose", "Multiply", "-composite"]
     # Past the scene's edge it is the window, whatever the object does there.
@@ -298,7 +304,7 @@ def blend_edges(png, blend, tmpdir, tag, zoom, w, h):
     run(cmd + ["-alpha", "off", weight])
     out = os.path.join(tmpdir, tag + "_blended.png")
     run([CONVERT, png, "-background", "black", "-alpha", "remove", "-alpha", "off",
-         "-resize", f"{w}x{h}!", under, weight, "-composite", out])
+         "-filter", "Triangle", "-resize", f"{w}x{h}!", under, weight, "-composite", out])
     return out
 
 
