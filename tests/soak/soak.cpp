@@ -39,8 +39,7 @@ using namespace rv::test;
 
 namespace {
 
-constexpr FormId kAllForms[] = {FormId::FrmStart, FormId::MainForm, FormId::FrmHelp,
-                                FormId::FrmCredits, FormId::FrmAbout, FormId::FrmEnd};
+FormId AnyForm(int i) { return static_cast<FormId>(i % kFormCount); }
 
 struct Tally {
     long conversations[ConvGirl3Rose + 1] = {};
@@ -58,7 +57,7 @@ struct Tally {
 std::string Fingerprint(const Game& g) {
     std::string out = StateKey(g);
     out += '|' + g.Caption(Comments) + '|' + g.Caption(Dialog1) + '|' + g.Caption(Dialog2) + '|';
-    for (FormId f : kAllForms) out += g.F(f).loaded ? '1' : '0';
+    for (int i = 0; i < kFormCount; ++i) out += g.F(AnyForm(i)).loaded ? '1' : '0';
     out += '|' + std::to_string(g.TitlePhase);
     return out;
 }
@@ -99,10 +98,11 @@ struct Walk {
         for (const auto& r : h->g.RowsAnswered()) ++tally.rows[r];
     }
 
-    // The window that takes input now, if any.
+    // The window that takes input now: a modal one in front, else the main
+    // window or the start window.
     FormId Active() const {
-        for (FormId f : {FormId::FrmEnd, FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout})
-            if (h->g.F(f).loaded) return f;
+        for (int i = 0; i < kFormCount; ++i)
+            if (h->g.F(AnyForm(i)).loaded && h->g.F(AnyForm(i)).modal) return AnyForm(i);
         if (h->g.F(FormId::MainForm).loaded) return FormId::MainForm;
         return FormId::FrmStart;
     }
@@ -119,8 +119,7 @@ struct Walk {
         const Form& form = g.F(f);
         const int w = std::max(1, form.clientWidth / kTwipsPerPixel);
         const int ht = std::max(1, form.clientHeight / kTwipsPerPixel);
-        static const char* kNames[] = {"MainForm", "FrmStart", "FrmHelp", "FrmCredits", "FrmAbout", "FrmEnd"};
-        const std::string window = kNames[static_cast<int>(f)];
+        const std::string window = MakeForm(f).name;
         switch (Pick(6)) {
             case 0: {
                 const int x = Pick(w), y = Pick(ht);
@@ -137,7 +136,7 @@ struct Walk {
             case 3: {
                 // The menu bar belongs to the main window.
                 if (f != FormId::MainForm) return {};
-                const int item = Pick(7);
+                const int item = Pick(static_cast<int>(g.Main().menuItems.size()));
                 g.MenuClick(item);
                 return "menu item " + std::to_string(item);
             }
@@ -162,7 +161,7 @@ struct Walk {
             h->be.answers.push_front(Pick(2) ? BoxAnswer::Yes : BoxAnswer::No);
             const std::string before = Fingerprint(h->g);
             const size_t boxes = h->be.boxes.size(), sounds = h->be.sounds.size();
-            const std::string what = RandomInput(kAllForms[Pick(6)]);
+            const std::string what = RandomInput(AnyForm(Pick(kFormCount)));
             ++tally.inputsInBoxes;
             h->be.answers.pop_front();
             if (boxFault.empty() &&
@@ -224,12 +223,12 @@ struct Walk {
             else h->TickMain(Pick(3) ? DFTimer : ResetTimer);
         } else if (roll < 90) {
             // Leaving is rare, so that a walk gets deep into the story.
-            const int item = Pick(7);
+            const int item = Pick(static_cast<int>(g.Main().menuItems.size()));
             if (item != menuExit || Pick(10) == 0) h->Menu(item);
         } else if (roll < 97) {
             // Input for a window that a modal one stands in front of, or that
             // is not open: it must change nothing.
-            FormId other = kAllForms[Pick(6)];
+            const FormId other = AnyForm(Pick(kFormCount));
             if (other == f) return;
             if (other == FormId::MainForm && f == FormId::MainForm) return;
             const std::string before = Fingerprint(g);
@@ -391,6 +390,7 @@ int Report(const Tally& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run shows how far it got
     std::vector<const char*> positional;
     std::string winnablePath;
     for (int i = 1; i < argc; ++i) {
