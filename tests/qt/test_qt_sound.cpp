@@ -1,6 +1,8 @@
 // What the player hears: a scripted minute of play (title, club, street, store,
 // lounge, Music OFF and ON, Exit) on the real backend, its mixed output
 // captured through SDL's disk driver and compared with the game's own files.
+// RV_KEEP_CAPTURE=1 keeps the capture (raw 16-bit stereo) and prints where it
+// is and when each change was heard, for listening to it with sox.
 #include <QApplication>
 #include <QTest>
 
