@@ -250,6 +250,8 @@ struct Walk {
         ++tally.guidedEvents;
         if (step.kind == GuideStep::Tick) {
             h->g.Tick(step.form, step.index);
+        } else if (step.kind == GuideStep::Close) {
+            h->g.CloseBox(step.form);
         } else if (Pick(3) == 0) {
             h->g.Click(step.form, step.index);
             ++tally.presses;

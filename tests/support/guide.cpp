@@ -106,8 +106,6 @@ Guide::Guide(unsigned v)
     : ringFirst_(!(v & 1)), cardEarly_(v & 2), barGirlFirst_(v & 4), dawnEarly_(v & 8), juliaEarly_(v & 16),
       couponToBarGirl_(v & 32), ticketToClerk_(v & 64), itemOnRing_(v & 128), roseEarly_(v & 256) {}
 
-bool NextStepToEnding(const Game& g, GuideStep* step) { return Guide(0).Next(g, step); }
-
 bool Guide::MainWindowStep(const Game& g, GuideStep* step) {
     const GameState& s = g.s;
     if (g.El(CmdNext).visible && g.El(CmdNext).enabled) { *step = PressMain(CmdNext); return true; }
@@ -185,12 +183,20 @@ bool Guide::MainWindowStep(const Game& g, GuideStep* step) {
 
 bool Guide::Next(const Game& g, GuideStep* step) {
     if (g.Ended()) return false;
-    // A window in front takes the input: its own button closes it.
+    // A window in front takes the input: the ending and information windows
+    // close by their own button, any other by its close box.
     for (FormId f : {FormId::FrmEnd, FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout})
         if (g.F(f).loaded) {
             *step = {GuideStep::Press, f, ReturnButtonOf(g.F(f))};
             return true;
         }
+    for (int i = 0; i < kFormCount; ++i) {
+        const Form& f = g.F(static_cast<FormId>(i));
+        if (f.loaded && f.modal) {
+            *step = {GuideStep::Close, f.id, 0};
+            return true;
+        }
+    }
     if (!g.F(FormId::MainForm).loaded) {
         const Form& start = g.F(FormId::FrmStart);
         if (!start.loaded) return false;

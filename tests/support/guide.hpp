@@ -10,17 +10,17 @@
 namespace rv::test {
 
 struct GuideStep {
-    enum Kind { Press, Tick } kind = Press;
+    enum Kind { Press, Tick, Close } kind = Press;
     FormId form = FormId::MainForm;
-    int index = 0;  // the element to press, or the timer to tick
+    int index = 0;  // the element to press, or the timer to tick (Close: the window's close box)
 };
 
 // The way has some freedom: the ring and the coupon in either order, the
 // credit card early or late, the bar girl met before or after the wine is
-// ordered, and a few detours a curious player takes (Dawn before the mints,
-// Julia before the suit, the wrong thing offered to the bar girl, the clerk,
-// the ring and Julia; the rose fetched before Julia is met). A guide follows one such way, chosen by `variant`; each
-// detour is taken once per game.
+// ordered, the rose fetched before or after Julia is met, and a few detours a
+// curious player takes (Dawn before the mints, Julia before the suit, the
+// wrong thing offered to the bar girl, the clerk, the ring and Julia). A guide
+// follows one such way, chosen by `variant`; each detour is taken once per game.
 class Guide {
 public:
     explicit Guide(unsigned variant = 0);
@@ -38,8 +38,5 @@ private:
     bool dawnVisited_ = false, juliaVisited_ = false, couponOffered_ = false, ticketOffered_ = false,
          ringOffered_ = false, roseOffered_ = false;
 };
-
-// The plain way, no detours: Guide(0).Next.
-bool NextStepToEnding(const Game& g, GuideStep* step);
 
 }  // namespace rv::test
