@@ -19,6 +19,7 @@ void Game::RunHandler(Fn&& handler) {
     handler();
     --depth_;
     if (depth_ > 0 || ended_) return;
+    UpdateSaveMenu();
     backend_.Refresh();
     // Ticks that fell inside the handler (or inside a modal box it showed) run
     // now, each as a handler of its own with a repaint after it.
@@ -28,7 +29,9 @@ void Game::RunHandler(Fn&& handler) {
         ++depth_;
         RunTick(form, timer);
         --depth_;
-        if (!ended_) backend_.Refresh();
+        if (ended_) break;
+        UpdateSaveMenu();
+        backend_.Refresh();
     }
 }
 
@@ -99,8 +102,11 @@ void Game::RunTick(FormId form, int timer) {
 void Game::MenuClick(int item) {
     if (!TakesInput(FormId::MainForm)) return;
     if (item < 0 || item >= static_cast<int>(Main().menuItems.size())) return;
+    if (!Main().menuItems[item].enabled) return;
     RunHandler([&] {
         switch (item) {
+            case menuSave: menuSave_Click(); break;
+            case menuLoad: menuLoad_Click(); break;
             case menuRestart: menuRestart_Click(); break;
             case menuExit: menuExit_Click(); break;
             case menuMusicOn: menuMusicOn_Click(); break;
@@ -125,6 +131,7 @@ void Game::Dispatch(FormId form, int element) {
     switch (form) {
         case FormId::MainForm: break;
         case FormId::FrmStart: StartWindowClick(element); return;
+        case FormId::FrmSlots: SlotsWindowClick(element); return;
         default: InfoWindowClick(form, element); return;
     }
     const E e = static_cast<E>(element);
@@ -201,8 +208,24 @@ void Game::LoadBackground(const std::string& file) { El(Background).picture = ba
 BoxAnswer Game::ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) {
     // The box ends an action: everything the handler did before it is on
     // screen behind it.
+    ++boxesOpen_;
+    UpdateSaveMenu();
     backend_.Refresh();
-    return backend_.ShowMessageBox(text, title, kind);
+    const BoxAnswer answer = backend_.ShowMessageBox(text, title, kind);
+    --boxesOpen_;
+    UpdateSaveMenu();
+    return answer;
+}
+
+std::optional<std::string> Game::AskText(const std::string& text, const std::string& title,
+                                         const std::string& initial) {
+    ++boxesOpen_;
+    UpdateSaveMenu();
+    backend_.Refresh();
+    auto answer = backend_.AskText(text, title, initial);
+    --boxesOpen_;
+    UpdateSaveMenu();
+    return answer;
 }
 
 void Game::OpenWindow(FormId id, bool modal) {

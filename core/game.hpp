@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,8 @@ public:
     void LoadBackground(const std::string& file);   // LoadPictureFile into Background
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title,
                              BoxKind kind = BoxKind::Ok);
+    std::optional<std::string> AskText(const std::string& text, const std::string& title,
+                                       const std::string& initial);
     void OpenWindow(FormId form, bool modal);
     void UnloadWindow(FormId form);
     void EndProgram();
@@ -147,6 +150,17 @@ public:
     void ResetTimer_Timer();
     bool MainForm_QueryUnload();   // true: the close may go ahead
 
+    // ---- Saved games (shell/saves.cpp).
+    // Whether the player is free to act, so that a save or a load makes sense:
+    // not while a conversation pages, a box or another window waits for an
+    // answer, a restart runs, or the game has been won.
+    bool SavingAllowed() const;
+    void menuSave_Click();
+    void menuLoad_Click();
+    void SaveToSlot(int slot);
+    void LoadFromSlot(int slot);
+    bool SlotsForSaving() const { return slotsSaving_; }
+
     // Every response-table row that has answered a click, by table and row, so
     // tests can tell which rows a walk through the game never reached.
     std::vector<std::pair<int, int>> RowsAnswered() const;
@@ -161,11 +175,17 @@ private:
     void StartWindowClick(int element);
     void StartWindowTick(int timer);
     void InfoWindowClick(FormId form, int element);
+    void SlotsWindowClick(int element);
+    void OpenSlotsWindow(bool saving);
+    void FillSlotsWindow();
+    void UpdateSaveMenu();
 
     Backend& backend_;
     std::array<Form, kFormCount> forms_;
     int depth_ = 0;                 // handlers running (a modal box nests events)
     bool ended_ = false;
+    int boxesOpen_ = 0;             // message boxes waiting for an answer
+    bool slotsSaving_ = true;       // the slot window saves (else it loads)
     std::deque<std::pair<FormId, int>> pendingTicks_;
     std::vector<std::uint64_t> rowsAnswered_;  // bit sets, one per table
 };

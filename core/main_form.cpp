@@ -176,6 +176,8 @@ Form MakeMainForm() {
 
     f.menus = {Menu{"menuGame", "&Game"}, Menu{"menuMusic", "&Sound"}, Menu{"menuHelp", "&Info"}};
     f.menuItems = {
+        MenuItem{"menuSave", "Save Game...", false, 0},
+        MenuItem{"menuLoad", "Load Game...", false, 0},
         MenuItem{"menuRestart", "Restart Game", false, 0},
         MenuItem{"menuExit", "Exit", false, 0},
         MenuItem{"menuMusicOn", "Music ON", true, 1},

@@ -30,7 +30,7 @@ constexpr int InvIndex(int element) {
 enum MainTimer : int { ResetTimer, DFTimer };
 
 enum MainMenuItem : int {
-    menuRestart, menuExit, menuMusicOn, menuMusicOff, menuRef, menuCredits, menuAbout
+    menuSave, menuLoad, menuRestart, menuExit, menuMusicOn, menuMusicOff, menuRef, menuCredits, menuAbout
 };
 
 // Designed state of the main window; Load has not run.

@@ -71,6 +71,7 @@ struct MenuItem {
     std::string caption;  // "Restart Game"
     bool checked = false;
     int menu = 0;         // index into Form::menus
+    bool enabled = true;  // a disabled item shows greyed and does nothing
 };
 
 struct Menu {
@@ -78,8 +79,8 @@ struct Menu {
     std::string caption;  // "&Game"
 };
 
-enum class FormId : std::uint8_t { MainForm, FrmStart, FrmHelp, FrmCredits, FrmAbout, FrmEnd };
-inline constexpr int kFormCount = 6;
+enum class FormId : std::uint8_t { MainForm, FrmStart, FrmHelp, FrmCredits, FrmAbout, FrmEnd, FrmSlots };
+inline constexpr int kFormCount = 7;
 
 enum class Border : std::uint8_t {
     None,          // no border, no title bar (the start window)

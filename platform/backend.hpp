@@ -4,14 +4,23 @@
 // here names a toolkit type.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "core/save_file.hpp"
 #include "core/ui_model.hpp"
 
 namespace rv {
 
 enum class BoxKind { Ok, YesNo };        // OK without icon; Yes/No with the question icon
 enum class BoxAnswer { Ok, Yes, No };
+
+// What the store found in a save slot.
+struct SlotRead {
+    enum class State { Empty, Ok, Unreadable } state = State::Empty;
+    std::string text;     // Ok: the slot's bytes (a store may stop reading past savefile::kMaxBytes)
+    std::string problem;  // Unreadable: what the system said, for the player
+};
 
 class Backend {
 public:
@@ -42,6 +51,22 @@ public:
     // The program ends at once; no Unload handler runs. Also called when the
     // last window has been unloaded.
     virtual void EndProgram() = 0;
+
+    // ---- Saved games: one text per slot, 1..8. The store only keeps texts;
+    // what they mean and whether they can be trusted is the game's business.
+    // A backend without a place for saves reports every slot empty and every
+    // write as failed.
+    virtual SlotRead ReadSlot(int slot);
+    // Replaces the slot's text as a whole or not at all (a crash or a full
+    // disk never leaves half a save). False, with a reason, if it failed.
+    virtual bool WriteSlot(int slot, const std::string& text, std::string* problem);
+    // The local date and time for a save's label, as "2026-12-13 21:45".
+    virtual std::string LocalTime();
+
+    // A modal box with a one-line text field, filled with `initial`; returns
+    // the text, or nothing when the player cancels.
+    virtual std::optional<std::string> AskText(const std::string& text, const std::string& title,
+                                               const std::string& initial);
 };
 
 }  // namespace rv

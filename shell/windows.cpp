@@ -1,6 +1,8 @@
 // The start window, the three information windows and the ending window.
 #include "shell/windows.hpp"
 
+#include <string>
+
 #include "core/main_form.hpp"
 #include "shell/window_texts.hpp"
 
@@ -146,6 +148,32 @@ Form MakeEndForm() {
     return f;
 }
 
+Form MakeSlotsForm() {
+    Form f = Dialog(FormId::FrmSlots, "FrmSlots", "Save Game", 9600, 6735);
+    f.elements.resize(kSlotsReturn + 1);
+    f.elements[LblSlotsHeading] = Lbl("LblHeading", 240, 120, 9120, 375, " ", {13.5, false}, kDarkBlue, Align::Center);
+    f.elements[LblSlotsHint] = Lbl("LblHint", 240, 540, 9120, 255, " ", {}, kBlack, Align::Center);
+    // Slots 1 to 4 down the left column, 5 to 8 down the right.
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const int left = slot <= 4 ? 240 : 4920;
+        const int top = 960 + ((slot - 1) % 4) * 1260;
+        const std::string n = std::to_string(slot);
+        Element shot = MakeElement(Kind::Image, ("Shot(" + n + ")").c_str(), left, top, 1800, 870);
+        shot.stretch = true;
+        shot.hand = true;
+        shot.description = "picture of slot " + n;
+        f.elements[SlotShot(slot)] = shot;
+        Element label = Lbl(("Slot(" + n + ")").c_str(), left + 1890, top, 2550, 1170, " ");
+        label.backColor = kWhite;
+        label.borderStyle = 1;
+        label.hand = true;
+        label.description = "slot " + n;
+        f.elements[SlotLabel(slot)] = label;
+    }
+    f.elements[kSlotsReturn] = Btn("CmdReturn", 3593, 6090, 2415, 495, "RETURN TO GAME");
+    return f;
+}
+
 Form MakeForm(FormId id) {
     switch (id) {
         case FormId::MainForm: break;
@@ -154,6 +182,7 @@ Form MakeForm(FormId id) {
         case FormId::FrmCredits: return MakeCreditsForm();
         case FormId::FrmAbout: return MakeAboutForm();
         case FormId::FrmEnd: return MakeEndForm();
+        case FormId::FrmSlots: return MakeSlotsForm();
     }
     return MakeMainForm();
 }

@@ -15,7 +15,22 @@ Form MakeHelpForm();
 Form MakeCreditsForm();
 Form MakeAboutForm();
 Form MakeEndForm();
+Form MakeSlotsForm();
 Form MakeForm(FormId id);  // designed state of any window
+
+// The slot window: a heading, a hint, then for each of the eight slots a
+// small picture of the scene and a label, and the button back to the game.
+inline constexpr int kSlotCount = 8;
+enum SlotsElement : int { LblSlotsHeading, LblSlotsHint, kFirstSlotShot };
+constexpr int SlotShot(int slot) { return kFirstSlotShot + slot - 1; }
+constexpr int SlotLabel(int slot) { return kFirstSlotShot + kSlotCount + slot - 1; }
+inline constexpr int kSlotsReturn = kFirstSlotShot + 2 * kSlotCount;
+// The slot 1..8 that a picture or label of the slot window belongs to; 0 for any other element.
+constexpr int SlotOfElement(int element) {
+    if (element >= SlotShot(1) && element <= SlotShot(kSlotCount)) return element - SlotShot(1) + 1;
+    if (element >= SlotLabel(1) && element <= SlotLabel(kSlotCount)) return element - SlotLabel(1) + 1;
+    return 0;
+}
 
 // The button that closes an information window ("RETURN TO GAME") or ends the
 // game ("GOOD BYE!"): its index in that window's element list.

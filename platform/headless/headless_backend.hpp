@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,24 @@ public:
     void CloseWindow(FormId form) override;
     void Refresh() override { ++refreshes; }
     void EndProgram() override { ended = true; }
+    SlotRead ReadSlot(int slot) override;
+    bool WriteSlot(int slot, const std::string& text, std::string* problem) override;
+    std::string LocalTime() override { return clock; }
+    std::optional<std::string> AskText(const std::string& text, const std::string& title,
+                                       const std::string& initial) override;
 
+    // Saved games: kept in `slots` unless `saveDir` names a folder, which then
+    // holds one file per slot ("slot3.sav"), written through a temporary file
+    // and a rename as the real game does.
+    std::string saveDir;
+    std::map<int, std::string> slots;
+    std::string failWrites;             // when set, every write fails with this reason
+    std::string clock = "2026-12-13 21:45";
+    // Answers for the coming text questions, in order (nothing: cancel); when
+    // the script runs out the offered text is accepted as it stands.
+    std::deque<std::optional<std::string>> texts;
+    std::vector<Box> asked;             // the text questions, with the text offered
+    std::string SlotPath(int slot) const;
     // Answers for the coming Yes/No boxes, in order; when the script runs out,
     // Yes/No boxes are answered No. OK boxes are always answered OK.
     std::deque<BoxAnswer> answers;

@@ -428,6 +428,7 @@ bool FormWindow::Sync(const Form& form) {
         QAction* a = actions_[i];
         const MenuItem& item = form.menuItems[i];
         if (a->text() != Q(item.caption)) a->setText(Q(item.caption));
+        if (a->isEnabled() != item.enabled) a->setEnabled(item.enabled);
         if (a->isCheckable() && a->isChecked() != item.checked) a->setChecked(item.checked);
     }
     SyncTimers(form);

@@ -6,14 +6,21 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
@@ -226,7 +233,7 @@ const QCursor& QtBackend::HandCursor() {
 
 QWidget* QtBackend::BoxParent() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    for (FormId id : {FormId::FrmEnd, FormId::FrmAbout, FormId::FrmCredits, FormId::FrmHelp, FormId::MainForm,
+    for (FormId id : {FormId::FrmSlots, FormId::FrmEnd, FormId::FrmAbout, FormId::FrmCredits, FormId::FrmHelp, FormId::MainForm,
                       FormId::FrmStart}) {
         QWidget* w = Window(id);
         if (w && w->isVisible()) return w;
@@ -268,6 +275,65 @@ BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& 
     const int answer = box->exec();
     if (kind == BoxKind::Ok) return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+std::optional<std::string> QtBackend::AskText(const std::string& text, const std::string& title,
+                                             const std::string& initial) {
+    if (ended_) return std::nullopt;
+    SyncAll();
+    if (textHook) return textHook(text, title, initial);
+    QInputDialog dialog(BoxParent());
+    dialog.setWindowTitle(Q(title));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(Q(text));
+    dialog.setTextValue(Q(initial));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(60);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
+}
+
+// ---------------------------------------------------------------- saved games
+
+QString QtBackend::SaveFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/saves");
+}
+
+QString QtBackend::SlotPath(int slot) { return SaveFolder() + QStringLiteral("/slot%1.sav").arg(slot); }
+
+SlotRead QtBackend::ReadSlot(int slot) {
+    SlotRead r;
+    QFile file(SlotPath(slot));
+    if (!file.exists()) return r;
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.state = SlotRead::State::Unreadable;
+        r.problem = file.errorString().toStdString();
+        return r;
+    }
+    const QByteArray bytes = file.read(static_cast<qint64>(savefile::kMaxBytes) + 1);
+    r.state = SlotRead::State::Ok;
+    r.text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return r;
+}
+
+bool QtBackend::WriteSlot(int slot, const std::string& text, std::string* problem) {
+    auto fail = [&](const QString& why) {
+        if (problem) *problem = why.toStdString();
+        return false;
+    };
+    if (SaveFolder().startsWith(QLatin1String("/saves")) || !QDir().mkpath(SaveFolder()))
+        return fail(QStringLiteral("there is no folder to keep it in (%1)").arg(SaveFolder()));
+    // Written beside the old save and renamed over it only when complete, so
+    // a crash or a full disk leaves the old save as it was.
+    QSaveFile file(SlotPath(slot));
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        return fail(file.errorString());
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+std::string QtBackend::LocalTime() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
 }
 
 void QtBackend::ShowWindow(FormId id, bool modal) {

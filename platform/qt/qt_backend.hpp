@@ -54,6 +54,16 @@ public:
     void CloseWindow(FormId form) override;
     void Refresh() override;
     void EndProgram() override;
+    SlotRead ReadSlot(int slot) override;
+    bool WriteSlot(int slot, const std::string& text, std::string* problem) override;
+    std::string LocalTime() override;
+    std::optional<std::string> AskText(const std::string& text, const std::string& title,
+                                       const std::string& initial) override;
+
+    // Where the saved games live: the desktop's data place for this program
+    // (QStandardPaths::AppDataLocation), folder "saves", one file per slot.
+    static QString SaveFolder();
+    static QString SlotPath(int slot);
 
     bool Ended() const { return ended_; }
     bool SoundOpen() { return sound_ && sound_->Open(); }
@@ -62,6 +72,10 @@ public:
 
     // Answers message boxes instead of showing them (tests).
     std::function<BoxAnswer(const std::string& text, const std::string& title, BoxKind kind)> boxHook;
+    // Answers text questions instead of showing them (tests).
+    std::function<std::optional<std::string>(const std::string& text, const std::string& title,
+                                             const std::string& initial)>
+        textHook;
 
     // ---- Read access for tests and the windows.
     QWidget* Window(FormId form) const;          // top-level window, or nullptr

@@ -74,6 +74,31 @@ void Harness::Restart() {
     TickMain(ResetTimer);
 }
 
+void Harness::ClickSlotsElement(int element) {
+    const Element& el = g.F(FormId::FrmSlots).elements[element];
+    g.ClickAt(FormId::FrmSlots, CentreX(el), CentreY(el));
+}
+
+void Harness::SaveTo(int slot, const std::string& name) {
+    Menu(menuSave);
+    if (!g.F(FormId::FrmSlots).loaded) return;
+    be.answers.push_back(BoxAnswer::Yes);
+    if (!name.empty()) be.texts.push_back(name);
+    ClickSlotsElement(SlotLabel(slot));
+    be.answers.clear();
+    be.texts.clear();
+}
+
+void Harness::LoadFrom(int slot) {
+    Menu(menuLoad);
+    if (!g.F(FormId::FrmSlots).loaded) return;
+    be.answers.push_back(BoxAnswer::Yes);
+    ClickSlotsElement(SlotLabel(slot));
+    be.answers.clear();
+    // A load that was refused leaves the window open; close it.
+    if (g.F(FormId::FrmSlots).loaded) ClickSlotsElement(kSlotsReturn);
+}
+
 void Harness::MeetJennifer(const char* item) {
     g.s.DoormanAdmits = true;
     Verb(VerbLook);
@@ -326,9 +351,11 @@ std::vector<std::string> InvariantViolations(const Game& g) {
     return bad;
 }
 
-bool PlayShortestPath(Harness& h, std::string* why) {
+bool PlayShortestPath(Harness& h, std::string* why,
+                      const std::function<void(Harness&, const char* stage)>& between) {
     auto check = [&](bool ok, const char* what) {
         if (!ok && why && why->empty()) *why = what;
+        if (ok && between) between(h, what);
         return ok;
     };
     h.Boot();

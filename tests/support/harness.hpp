@@ -3,6 +3,7 @@
 // menu commands, and timer ticks delivered by hand.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct Harness {
     void TickMain(int timer) { g.Tick(FormId::MainForm, timer); }
     void Restart();                      // "Restart Game", Yes, both timer ticks
 
+    // Saved games, through the menu and the slot window as a player does it.
+    // The store is the backend's: in memory, or the folder in be.saveDir.
+    // SaveTo answers Yes to an overwrite question and names the save `name`
+    // (empty: the name offered); LoadFrom answers Yes to the question.
+    void SaveTo(int slot, const std::string& name = "");
+    void LoadFrom(int slot);
+    void ClickSlotsElement(int element);  // a click on the slot window
+
     // With `item` in the pocket (and the doorman's leave), opens Jennifer's
     // close-up in the lounge and hears her first talk to its end.
     void MeetJennifer(const char* item);
@@ -58,6 +67,9 @@ const std::vector<E>& AllHotspots();
 
 // The shortest way through the whole game, from a fresh boot to the ending
 // window. Returns false (with a reason) if a step did not do what it should.
-bool PlayShortestPath(Harness& h, std::string* why);
+// `between`, if given, runs after each stage of the way (it may, for example,
+// save, restart and load) with the stage's name.
+bool PlayShortestPath(Harness& h, std::string* why,
+                      const std::function<void(Harness&, const char* stage)>& between = {});
 
 }  // namespace rv::test
