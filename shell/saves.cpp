@@ -26,8 +26,8 @@ constexpr const char* SaveCaption = "Save Game";
 constexpr const char* LoadCaption = "Load Game";
 constexpr const char* SaveHeading = "SAVE GAME";
 constexpr const char* LoadHeading = "LOAD GAME";
-constexpr const char* SaveHint = "Pick a slot for your night so far.  A used slot is saved over, but we ask first.";
-constexpr const char* LoadHint = "Pick a save and carry on right where you left off.";
+constexpr const char* SaveHint = txt::saving::SaveHint;
+constexpr const char* LoadHint = txt::saving::LoadHint;
 constexpr const char* NameTitle = "Name Your Save";
 constexpr const char* NameText = "What shall we call this one?";
 constexpr const char* OverwriteTitle = "Overwrite?";
@@ -200,6 +200,8 @@ std::string WindowRuleBroken(const Game& g) {
     }
     h.SetMenuChecked(menuMusicOn, s.MusicOn);
     h.SetMenuChecked(menuMusicOff, !s.MusicOn);
+    // A restart leaves its loading picture hidden and disabled.
+    h.SetEnabled(Loading, s.RestartPhase == 0);
 
     std::vector<std::pair<std::string, int>> want;
     ReadStateFields(h, [&](const StateField& f, int v) { want.emplace_back(f.live ? f.name : "", v); });

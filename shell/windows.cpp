@@ -149,28 +149,36 @@ Form MakeEndForm() {
 }
 
 Form MakeSlotsForm() {
-    Form f = Dialog(FormId::FrmSlots, "FrmSlots", "Save Game", 9600, 6735);
+    Form f = Dialog(FormId::FrmSlots, "FrmSlots", "Save Game", 11400, 6960);
     f.elements.resize(kSlotsReturn + 1);
-    f.elements[LblSlotsHeading] = Lbl("LblHeading", 240, 120, 9120, 375, " ", {13.5, false}, kDarkBlue, Align::Center);
-    f.elements[LblSlotsHint] = Lbl("LblHint", 240, 540, 9120, 255, " ", {}, kBlack, Align::Center);
-    // Slots 1 to 4 down the left column, 5 to 8 down the right.
+    f.elements[LblSlotsHeading] = Lbl("LblHeading", 240, 120, 10920, 375, " ", {13.5, false}, kDarkBlue, Align::Center);
+    f.elements[LblSlotsHint] = Lbl("LblHint", 240, 540, 10920, 255, " ", {}, kBlack, Align::Center);
+    // Slots 1 to 4 down the left column, 5 to 8 down the right. A label holds
+    // six lines: the name (two if it is long), the place, what is carried (two)
+    // and the date. The picture sits in a dark frame that shows when the slot
+    // has no picture.
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const int left = slot <= 4 ? 240 : 4920;
-        const int top = 960 + ((slot - 1) % 4) * 1260;
+        const int left = slot <= 4 ? 240 : 5820;
+        const int top = 960 + ((slot - 1) % 4) * 1320;
         const std::string n = std::to_string(slot);
-        Element shot = MakeElement(Kind::Image, ("Shot(" + n + ")").c_str(), left, top, 1800, 870);
+        Element shot = MakeElement(Kind::Image, ("Shot(" + n + ")").c_str(), left + 15, top + 105, 2220, 1050);
         shot.stretch = true;
         shot.hand = true;
         shot.description = "picture of slot " + n;
         f.elements[SlotShot(slot)] = shot;
-        Element label = Lbl(("Slot(" + n + ")").c_str(), left + 1890, top, 2550, 1170, " ");
+        Element frame = MakeElement(Kind::Shape, ("Frame(" + n + ")").c_str(), left, top + 90, 2250, 1080);
+        frame.borderColor = kBlack;
+        frame.borderWidthPx = 1;
+        frame.fillColor = Rgb{0, 0, 64};
+        f.elements[SlotFrame(slot)] = frame;
+        Element label = Lbl(("Slot(" + n + ")").c_str(), left + 2340, top, 3000, 1260, " ");
         label.backColor = kWhite;
         label.borderStyle = 1;
         label.hand = true;
         label.description = "slot " + n;
         f.elements[SlotLabel(slot)] = label;
     }
-    f.elements[kSlotsReturn] = Btn("CmdReturn", 3593, 6090, 2415, 495, "RETURN TO GAME");
+    f.elements[kSlotsReturn] = Btn("CmdReturn", 4493, 6300, 2415, 495, "RETURN TO GAME");
     return f;
 }
 

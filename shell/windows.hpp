@@ -19,12 +19,13 @@ Form MakeSlotsForm();
 Form MakeForm(FormId id);  // designed state of any window
 
 // The slot window: a heading, a hint, then for each of the eight slots a
-// small picture of the scene and a label, and the button back to the game.
+// small picture of the scene in a frame and a label, and the button back to the game.
 inline constexpr int kSlotCount = 8;
 enum SlotsElement : int { LblSlotsHeading, LblSlotsHint, kFirstSlotShot };
 constexpr int SlotShot(int slot) { return kFirstSlotShot + slot - 1; }
 constexpr int SlotLabel(int slot) { return kFirstSlotShot + kSlotCount + slot - 1; }
-inline constexpr int kSlotsReturn = kFirstSlotShot + 2 * kSlotCount;
+constexpr int SlotFrame(int slot) { return kFirstSlotShot + 2 * kSlotCount + slot - 1; }  // behind the picture
+inline constexpr int kSlotsReturn = kFirstSlotShot + 3 * kSlotCount;
 // The slot 1..8 that a picture or label of the slot window belongs to; 0 for any other element.
 constexpr int SlotOfElement(int element) {
     if (element >= SlotShot(1) && element <= SlotShot(kSlotCount)) return element - SlotShot(1) + 1;

@@ -7,6 +7,7 @@
 //   form  <window>  <caption>  <client width px>  <client height px>
 //   el    <window>  <element>  <kind>  <x>  <y>  <width>  <height>  <click x>  <click y>
 //         <button caption>  <description>
+//   menu  <window>  <menu caption>  <item caption>      (in the menu's order)
 //   text  <key>  <text>
 #include <cstdio>
 #include <string>
@@ -54,6 +55,8 @@ void PrintForm(const rv::Form& f) {
         std::printf("el\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\n", f.name.c_str(), e.name.c_str(),
                     KindName(e.kind), x0, y0, x1 - x0, y1 - y0, cx, cy, caption.c_str(), Flat(e.description).c_str());
     }
+    for (const rv::MenuItem& item : f.menuItems)
+        std::printf("menu\t%s\t%s\t%s\n", f.name.c_str(), f.menus.at(item.menu).caption.c_str(), item.caption.c_str());
 }
 
 void PrintText(const char* key, const std::string& text) {
@@ -66,6 +69,7 @@ int main() {
     PrintForm(rv::MakeMainForm());
     PrintForm(rv::MakeStartForm());
     PrintForm(rv::MakeEndForm());
+    PrintForm(rv::MakeSlotsForm());
     namespace room = rv::txt::room;
     PrintText("room.Lobby", room::Lobby);
     PrintText("room.BarWithGirl", std::string(room::Bar) + room::BarGirlHere);

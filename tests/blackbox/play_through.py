@@ -10,7 +10,11 @@ box's title in order, and reads the message area, the inventory and the scene
 objects through the accessibility interface, both to check some answers word for
 word and to know when the game has answered a click.
 
-Usage: play_through.py <rocco-velvet> --places <rv_element_places>
+With --save-restart-load the player also saves the game in the street (Game,
+Save Game..., a slot, the offered name), restarts, loads the save and plays on
+from there to the ending. The saves go to a data folder of the run's own.
+
+Usage: play_through.py <rocco-velvet> --places <rv_element_places> [--save-restart-load]
 Exit status 0 when the whole game was played; on a failure a screenshot of the
 screen is left in the working directory.
 """
@@ -45,6 +49,9 @@ EXPECTED_BOXES = [
     "MMMMM, minty!", "Taken!", "Hey, that's a nice suit!", "Excellent!", "Taken!", "Right this way, sir!",
     "Congratulations!",
 ]
+# With --save-restart-load: the boxes of saving, restarting and loading, after the coupon's.
+SAVE_RESTART_LOAD_BOXES = ["Saved!", "Restart?", "Load?"]
+SAVE_NAME_TITLE = "Name Your Save"
 HOVER_LEFT_IN_LOBBY = "***GO TO THE BAR***"
 POOL_TABLE_TAKE = "You can't lift a pool table, I'm sorry."
 
@@ -93,7 +100,7 @@ class Places:
 
     def __init__(self, program):
         out = subprocess.run([program], check=True, capture_output=True, text=True, timeout=30).stdout
-        self.forms, self.elements, self.texts = {}, {}, {}
+        self.forms, self.elements, self.texts, self.menus = {}, {}, {}, {}
         for line in out.splitlines():
             f = line.split("\t")
             if f[0] == "form":
@@ -104,6 +111,8 @@ class Places:
                     "caption": f[10], "description": f[11]}
             elif f[0] == "text":
                 self.texts[f[1]] = f[2]
+            elif f[0] == "menu":
+                self.menus.setdefault((f[1], f[2]), []).append(f[3])
         for needed in ("MainForm", "FrmStart", "FrmEnd"):
             if needed not in self.forms:
                 raise Failure(f"the element table has no window {needed}")
@@ -116,6 +125,9 @@ class Places:
 
     def click(self, form, name):
         return self.el(form, name)["click"]
+
+    def menu_items(self, form, menu):
+        return self.menus.get((form, menu), [])
 
 
 # ----------------------------------------------------------------- the X session
@@ -134,6 +146,9 @@ class Session:
         # A runtime directory of our own: the accessibility bus keeps its socket there.
         self.runtime_dir = tempfile.mkdtemp(prefix="rv-blackbox-")
         self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        # Saved games go to a data folder of the run's own, never the player's.
+        self.data_home = os.path.join(self.runtime_dir, "data")
+        self.env["XDG_DATA_HOME"] = self.data_home
 
     def _spawn(self, argv, env, **kw):
         p = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent, **kw)
@@ -332,7 +347,8 @@ class Tree:
 # ----------------------------------------------------------------- the player
 
 class Player:
-    def __init__(self, session, places):
+    def __init__(self, session, places, save_restart_load=False):
+        self.save_restart_load = save_restart_load
         self.s = session
         self.p = places
         self.tree = Tree(session)
@@ -500,18 +516,87 @@ class Player:
             log("note: " + note)
             return False
 
-    def press_ok(self, wid, title):
-        """A click on the box's OK button, found through the accessibility tree."""
+    def press_ok(self, wid, title, button="OK"):
+        """A click on the box's OK (or another) button, found through the accessibility tree."""
         box = self.wait(f"the box '{title}' in the accessibility tree", lambda: self.tree.window(title), 5)
         buttons = [n for n in self.tree.walk(box)
-                   if n.getRole() == self.tree.at.ROLE_PUSH_BUTTON and n.name.replace("&", "") == "OK"]
+                   if n.getRole() == self.tree.at.ROLE_PUSH_BUTTON and n.name.replace("&", "") == button]
         if len(buttons) != 1:
-            raise Failure(f"the box '{title}' has {len(buttons)} OK buttons in the accessibility tree")
+            raise Failure(f"the box '{title}' has {len(buttons)} {button} buttons in the accessibility tree")
         ext = buttons[0].queryComponent().getExtents(self.tree.at.DESKTOP_COORDS)
         bx, by, bw, bh = self.geometry(wid)
         if not (bx <= ext.x and ext.x + ext.width <= bx + bw and by <= ext.y and ext.y + ext.height <= by + bh):
             raise Failure(f"the OK button of '{title}' lies at {ext.x},{ext.y} outside its box at {bx},{by}")
         self.s.x(["xdotool", "mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1"])
+
+    def answer_yes(self, title):
+        """Waits for a question, checks its title and answers Yes with a click."""
+        wins = self.wait(f"the question '{title}'", lambda: {w: t for w, t in self.box_windows().items()
+                                                            if t == title})
+        wid = next(iter(wins))
+        self.boxes.append(title)
+        self.wait_focus(wid)
+        self.press_ok(wid, title, "Yes")
+        self.wait(f"the question '{title}' to close", lambda: wid not in self.game_windows())
+        log(f"box {len(self.boxes)} '{title}' answered Yes")
+
+    # ---- the Game menu and the slot window
+
+    def game_menu(self, caption):
+        """Opens the Game menu with Alt+G and picks an item with the arrow keys, as
+        a player at the keyboard does; the items' order is the table's."""
+        self.no_box_open(f"the menu item '{caption}'")
+        items = [c for c in self.p.menu_items("MainForm", "&Game")]
+        if caption not in items:
+            raise Failure(f"the Game menu has no item '{caption}': {items}")
+        self.s.x(["xdotool", "windowactivate", "--sync", self.main], check=False)
+        keys = ["alt+g"] + ["Down"] * items.index(caption) + ["Return"]
+        for key in keys:
+            self.s.x(["xdotool", "key", "--clearmodifiers", key])
+            time.sleep(0.3)
+        log(f"Game menu: '{caption}'")
+
+    def pick_slot(self, title, slot):
+        wid = self.wait(f"the window '{title}'", lambda: self.find_window(title))
+        self.wait_focus(wid)
+        x, y = self.p.click("FrmSlots", f"Slot({slot})")
+        self.click_at(wid, "FrmSlots", x, y)
+        log(f"'{title}': slot {slot}")
+        return wid
+
+    def save_restart_load_in_street(self):
+        """Saves in the street, restarts, loads the save, and checks the game is back."""
+        self.expect_room("street")
+        inventory = self.inventory()
+        self.game_menu("Save Game...")
+        self.pick_slot("Save Game", 1)
+        # The name asked for, offered as the place's name: taken with Return.
+        name_box = self.wait(f"the window '{SAVE_NAME_TITLE}'", lambda: self.find_window(SAVE_NAME_TITLE))
+        if not self.wait_focus(name_box):
+            raise Failure(f"'{SAVE_NAME_TITLE}' did not take the keyboard focus")
+        self.s.x(["xdotool", "key", "--clearmodifiers", "Return"])
+        self.wait(f"'{SAVE_NAME_TITLE}' to close", lambda: name_box not in self.game_windows())
+        self.close_box("Saved!")
+        saved = os.path.join(self.s.data_home, "rocco-velvet", "saves", "slot1.sav")
+        if not os.path.exists(saved):
+            raise Failure(f"no save file at {saved}")
+        with open(saved, encoding="utf-8") as f:
+            if 'name: "Street Outside the Club"' not in f.read():
+                raise Failure("the save does not carry the name offered")
+        log(f"saved to {saved}")
+
+        self.game_menu("Restart Game")
+        self.answer_yes("Restart?")
+        self.expect_room("lobby")
+        self.expect_item(COUPON, present=False)
+
+        self.game_menu("Load Game...")
+        self.pick_slot("Load Game", 1)
+        self.answer_yes("Load?")
+        self.expect_room("street")
+        self.wait("the inventory as saved", lambda: self.inventory() == inventory)
+        self.wait("the slot window to close", lambda: self.find_window("Load Game") is None)
+        log(f"loaded: back in the street with {[i for i in inventory if i]}")
 
     # ---- the verbs, the inventory and walking
 
@@ -690,6 +775,8 @@ class Player:
         self.use("StrMan")
         self.close_box("Taken!")
         self.expect_item(COUPON)
+        if self.save_restart_load:
+            self.save_restart_load_in_street()
         self.go_to("bar")
         self.click("CmdExamine")
         self.expect_comments(t["room.BarWithGirl"], "Examine Room in the bar")
@@ -773,8 +860,11 @@ class Player:
         self.page_to_end()
         self.close_box("Congratulations!")
 
-        if self.boxes != EXPECTED_BOXES:
-            raise Failure(f"message boxes {self.boxes}, expected {EXPECTED_BOXES}")
+        expected = EXPECTED_BOXES
+        if self.save_restart_load:
+            expected = EXPECTED_BOXES[:3] + SAVE_RESTART_LOAD_BOXES + EXPECTED_BOXES[3:]
+        if self.boxes != expected:
+            raise Failure(f"message boxes {self.boxes}, expected {expected}")
         self.ending()
 
     def ending(self):
@@ -807,6 +897,8 @@ def main():
     ap.add_argument("game", help="the rocco-velvet program")
     ap.add_argument("--places", required=True, help="the rv_element_places program")
     ap.add_argument("--workdir", default=os.getcwd(), help="where logs and a failure screenshot go")
+    ap.add_argument("--save-restart-load", action="store_true",
+                    help="save in the street, restart, load, and play on from the save")
     args = ap.parse_args()
 
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon", "import"):
@@ -829,7 +921,7 @@ def main():
     signal.signal(signal.SIGALRM, out_of_time)
     signal.signal(signal.SIGTERM, stopped)
     signal.signal(signal.SIGINT, stopped)
-    signal.alarm(OVERALL_TIMEOUT)
+    signal.alarm(OVERALL_TIMEOUT + (90 if args.save_restart_load else 0))
     player = None
     began = time.monotonic()
     try:
@@ -837,7 +929,7 @@ def main():
         session.start_wm()
         session.start_bus()
         session.start_game()
-        player = Player(session, places)
+        player = Player(session, places, args.save_restart_load)
         player.start()
         player.play()
         signal.alarm(0)

@@ -1,0 +1,189 @@
+// Saving and loading, proved over every state a player can reach: the same
+// breadth-first walk as the exploration (every click on everything clickable,
+// the light-show tick, the music menu, a confirmed restart), and in every
+// state where saving is allowed, a save that is loaded into a freshly started
+// game gives back the same state key and the same window, element by element.
+// The ending must be reachable from each of those states without a restart, and
+// for a spread of them the loaded game is actually played to the ending.
+//   save_proof [EVERY]   (replay the way to the ending from every EVERY-th save; default 50)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/state_description.hpp"
+#include "shell/saves.hpp"
+#include "shell/windows.hpp"
+#include "tests/support/harness.hpp"
+
+using namespace rv;
+using namespace rv::test;
+
+namespace {
+
+enum ActionKind : std::uint8_t { kClick, kLightTick, kMusicOn, kMusicOff, kRestart };
+struct Action {
+    ActionKind kind;
+    std::int16_t x = 0, y = 0;
+};
+
+std::vector<Action> ActionsFrom(const Game& g) {
+    std::vector<Action> out;
+    std::set<int> seen;
+    auto tryPoint = [&](int x, int y) {
+        const int hit = HitTest(g.Main(), PixelToTwips(x), PixelToTwips(y));
+        if (hit < 0 || !seen.insert(hit).second) return;
+        out.push_back({kClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    };
+    for (int e = 0; e < kMainElementCount; ++e) {
+        const Element& el = g.Main().elements[e];
+        if (!el.visible || !el.enabled) continue;
+        tryPoint((el.left + el.width / 2) / kTwipsPerPixel, (el.top + el.height / 2) / kTwipsPerPixel);
+    }
+    tryPoint((4043 + 1500) / kTwipsPerPixel, (4560 + 300) / kTwipsPerPixel);
+    if (g.Main().timers[DFTimer].enabled) out.push_back({kLightTick});
+    out.push_back({kMusicOn});
+    out.push_back({kMusicOff});
+    out.push_back({kRestart});
+    return out;
+}
+
+void Apply(Harness& h, const Action& a) {
+    switch (a.kind) {
+        case kClick: h.g.ClickAt(FormId::MainForm, a.x, a.y); break;
+        case kLightTick: h.TickMain(DFTimer); break;
+        case kMusicOn: h.Menu(menuMusicOn); break;
+        case kMusicOff: h.Menu(menuMusicOff); break;
+        case kRestart: h.Restart(); break;
+    }
+}
+
+// The first element, menu mark or timer in which two main windows differ.
+std::string WindowDifference(const Game& a, const Game& b) {
+    for (int e = 0; e < kMainElementCount; ++e)
+        if (!(a.Main().elements[e] == b.Main().elements[e])) return a.Main().elements[e].name;
+    for (int m : {int(menuMusicOn), int(menuMusicOff)})
+        if (a.MenuChecked(m) != b.MenuChecked(m)) return a.Main().menuItems[m].name;
+    for (int t : {int(DFTimer), int(ResetTimer)})
+        if (a.Main().timers[t].enabled != b.Main().timers[t].enabled) return a.Main().timers[t].name;
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long every = argc > 1 ? std::max(1L, std::atol(argv[1])) : 50;
+    const auto t0 = std::chrono::steady_clock::now();
+    Harness h;
+    h.Boot();
+
+    std::vector<std::string> keys{StateKey(h.g)};
+    std::unordered_map<std::string, int> index{{keys[0], 0}};
+    struct Edge {
+        int from, to;
+        Action action;
+    };
+    std::vector<Edge> edges;
+    std::vector<int> goals, saveable;
+    long failures = 0;
+
+    for (size_t head = 0; head < keys.size(); ++head) {
+        const std::string key = keys[head];
+        RestoreStateKey(h.g, key);
+        if (h.g.F(FormId::FrmEnd).loaded) {
+            goals.push_back(static_cast<int>(head));
+            continue;
+        }
+        if (h.g.SavingAllowed()) {
+            saveable.push_back(static_cast<int>(head));
+            // Save, and load into a game that has just been started.
+            const CheckedSave save = CheckSave(MakeSaveText(h.g, "proof", "now"));
+            Harness fresh;
+            fresh.Boot();
+            if (!save.ok()) {
+                if (failures++ < 5) std::printf("FAIL: a save of state %zu is refused: %s\n", head, save.problem.c_str());
+            } else if (!ApplySave(fresh.g, save)) {
+                if (failures++ < 5) std::printf("FAIL: a save of state %zu does not load\n", head);
+            } else if (StateKey(fresh.g) != key) {
+                if (failures++ < 5) std::printf("FAIL: state %zu loads as another state\n", head);
+            } else if (const std::string d = WindowDifference(h.g, fresh.g); !d.empty()) {
+                if (failures++ < 5) std::printf("FAIL: state %zu loads with %s changed\n", head, d.c_str());
+            }
+        }
+        for (const Action& a : ActionsFrom(h.g)) {
+            RestoreStateKey(h.g, key);
+            h.be.ClearRecords();
+            Apply(h, a);
+            const std::string child = StateKey(h.g);
+            auto [it, added] = index.emplace(child, static_cast<int>(keys.size()));
+            if (added) keys.push_back(child);
+            if (it->second != static_cast<int>(head)) edges.push_back({static_cast<int>(head), it->second, a});
+        }
+    }
+
+    // The way to the ending from each state, restarts not counted: for every
+    // state the next move on a shortest such way.
+    std::vector<std::vector<int>> back(keys.size());
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (edges[i].action.kind != kRestart) back[edges[i].to].push_back(static_cast<int>(i));
+    std::vector<int> nextEdge(keys.size(), -1);
+    std::vector<char> canWin(keys.size(), 0);
+    std::deque<int> queue(goals.begin(), goals.end());
+    for (int g : goals) canWin[g] = 1;
+    while (!queue.empty()) {
+        const int s = queue.front();
+        queue.pop_front();
+        for (int e : back[s]) {
+            const int p = edges[e].from;
+            if (canWin[p]) continue;
+            canWin[p] = 1;
+            nextEdge[p] = e;
+            queue.push_back(p);
+        }
+    }
+
+    long replayed = 0;
+    for (size_t n = 0; n < saveable.size(); ++n) {
+        const int state = saveable[n];
+        if (!canWin[state]) {
+            if (failures++ < 5) std::printf("FAIL: the ending cannot be reached from saveable state %d\n", state);
+            continue;
+        }
+        if (n % every != 0) continue;
+        // Load the save into a fresh game and play it to the ending.
+        RestoreStateKey(h.g, keys[state]);
+        Harness fresh;
+        fresh.Boot();
+        fresh.be.saveDir.clear();
+        fresh.be.slots[1] = MakeSaveText(h.g, "proof", "now");
+        fresh.LoadFrom(1);
+        int at = state, steps = 0;
+        bool ok = StateKey(fresh.g) == keys[state];
+        while (ok && !fresh.g.F(FormId::FrmEnd).loaded && steps++ < 1000) {
+            const Edge& e = edges[nextEdge[at]];
+            Apply(fresh, e.action);
+            at = e.to;
+            ok = StateKey(fresh.g) == keys[at];
+        }
+        ++replayed;
+        if (!ok || !fresh.g.F(FormId::FrmEnd).loaded) {
+            if (failures++ < 5)
+                std::printf("FAIL: the game loaded from state %d does not play to the ending (step %d)\n", state,
+                            steps);
+        }
+    }
+
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%zu reachable states, %zu where saving is allowed, each saved and loaded; %ld loaded games "
+                "played to the ending; %.1f s\n",
+                keys.size(), saveable.size(), replayed, secs);
+    const bool ok = failures == 0 && !saveable.empty() && replayed > 0;
+    std::printf("%s\n", ok ? "save proof: every save loads as the state it was made in, and every one can still win"
+                           : "save proof FAILED");
+    return ok ? 0 : 1;
+}

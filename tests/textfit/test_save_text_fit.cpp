@@ -1,0 +1,98 @@
+// The slot window's labels must hold what a slot can say: the longest name, the
+// longest place, the three longest things Rocco can carry, and every reason a
+// slot can be damaged. Measured with the font the window draws them in.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "interaction/items.hpp"
+#include "shell/saves.hpp"
+#include "shell/windows.hpp"
+
+namespace rv {
+namespace {
+
+// The bitmap font's strike that the window uses for a label of 8.25 points.
+QFont SlotFont() {
+    QFontDatabase::addApplicationFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(13);
+    f.setStyleStrategy(QFont::PreferBitmap);
+    return f;
+}
+
+bool Fits(const Element& e, const std::string& text) {
+    // The label's one-pixel frame takes a pixel off each side.
+    const QRect box(0, 0, e.width / 15 - 2, e.height / 15 - 2);
+    const QRect used = QFontMetrics(SlotFont()).boundingRect(box, Qt::TextWordWrap, QString::fromStdString(text));
+    return used.width() <= box.width() && used.height() <= box.height();
+}
+
+TEST(SaveTextFit, TheFullestSlotFits) {
+    const Form f = MakeSlotsForm();
+    const Element& label = f.elements[SlotLabel(8)];
+    std::vector<std::string> items = {item::Coupon, item::Wine, item::Ticket, item::WinTicket, item::Mints,
+                                      item::CreditCard, item::Ring, item::Rose, item::LoungePass};
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    CheckedSave save;
+    // The widest name the game keeps: wide letters, in words, as long as allowed.
+    save.name = "WWWWWWW MMMMMMM WWWWWWW MMMMMM";
+    ASSERT_EQ(save.name.size(), static_cast<size_t>(kSaveNameMax));
+    save.when = "2026-12-13 21:45";
+    save.items = {items[0], items[1], items[2]};
+    for (int room = RoomBar; room <= RoomBargirl; ++room) {
+        save.state.CurrentRoom = static_cast<std::int16_t>(room);
+        EXPECT_TRUE(Fits(label, SlotLabelText(8, &save, false))) << SlotLabelText(8, &save, false);
+    }
+    EXPECT_TRUE(Fits(label, SlotLabelText(8, nullptr, true)));
+}
+
+TEST(SaveTextFit, EveryReasonForADamagedSlotFits) {
+    const Form f = MakeSlotsForm();
+    const Element& label = f.elements[SlotLabel(8)];
+    // A save, damaged in every way the loader tells apart.
+    const std::string good = "Rocco Velvet saved game\nformat: 1\nname: \"x\"\nchecksum: 00000000\n";
+    const std::vector<std::string> damaged = {
+        "", "Rocco", "GIF89a", std::string(70000, 'x'), "Rocco Velvet saved game\r\nformat: 1\r\n",
+        "Rocco Velvet saved game\nformat: 9\n", "Rocco Velvet saved game\nformat: one\n", good,
+    };
+    std::vector<std::string> reasons;
+    for (const std::string& d : damaged) reasons.push_back(CheckSave(d).problem);
+    reasons.push_back("the file can't be read (Permission denied)");
+    reasons.push_back("\"menuMusicOff.checked\" is not something a save holds");
+    reasons.push_back("\"DFfloorGreen.enabled\" holds something the game doesn't know");
+    reasons.push_back("the game in it doesn't add up: the Winning Lottery Ticket in the pockets doesn't fit the story");
+    reasons.push_back("the game in it doesn't add up: the dance floor's lights are in no phase of the light show");
+    reasons.push_back("the game in it doesn't add up: the window doesn't fit the story (DFfloorGreen.visible)");
+    for (const std::string& why : reasons) {
+        CheckedSave bad;
+        bad.fault = savefile::Fault::Corrupt;
+        bad.problem = why;
+        EXPECT_FALSE(why.empty());
+        EXPECT_TRUE(Fits(label, SlotLabelText(8, &bad, false))) << SlotLabelText(8, &bad, false);
+    }
+}
+
+TEST(SaveTextFit, TheHeadingAndHintFit) {
+    Form f = MakeSlotsForm();
+    for (const char* hint : {txt::saving::SaveHint, txt::saving::LoadHint})
+        EXPECT_LE(QFontMetrics(SlotFont()).horizontalAdvance(QString::fromUtf8(hint)), f.elements[LblSlotsHint].width / 15)
+            << hint;
+}
+
+}  // namespace
+}  // namespace rv
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
