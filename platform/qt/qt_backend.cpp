@@ -29,6 +29,7 @@
 
 #include "core/game.hpp"
 #include "platform/qt/display_check.hpp"
+#include "shell/saves.hpp"
 #include "platform/qt/form_window.hpp"
 
 namespace rv::ui {
@@ -287,7 +288,8 @@ std::optional<std::string> QtBackend::AskText(const std::string& text, const std
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(Q(text));
     dialog.setTextValue(Q(initial));
-    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(60);
+    // The game keeps this much of a save's name; the field stops there too.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kSaveNameMax);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().toStdString();
 }

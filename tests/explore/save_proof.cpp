@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
     std::vector<Edge> edges;
     std::vector<int> goals, saveable;
     long failures = 0;
+    std::map<std::string, long> reasons;  // why saves failed, and how often
+    auto failSave = [&](size_t state, const std::string& why) {
+        if (reasons[why]++ == 0) std::printf("FAIL: state %zu: %s\n", state, why.c_str());
+        ++failures;
+    };
 
     for (size_t head = 0; head < keys.size(); ++head) {
         const std::string key = keys[head];
@@ -106,13 +112,13 @@ int main(int argc, char** argv) {
             Harness fresh;
             fresh.Boot();
             if (!save.ok()) {
-                if (failures++ < 5) std::printf("FAIL: a save of state %zu is refused: %s\n", head, save.problem.c_str());
+                failSave(head, "its save is refused: " + save.problem);
             } else if (!ApplySave(fresh.g, save)) {
-                if (failures++ < 5) std::printf("FAIL: a save of state %zu does not load\n", head);
+                failSave(head, "its save does not load");
             } else if (StateKey(fresh.g) != key) {
-                if (failures++ < 5) std::printf("FAIL: state %zu loads as another state\n", head);
+                failSave(head, "it loads as another state");
             } else if (const std::string d = WindowDifference(h.g, fresh.g); !d.empty()) {
-                if (failures++ < 5) std::printf("FAIL: state %zu loads with %s changed\n", head, d.c_str());
+                failSave(head, "it loads with " + d + " changed");
             }
         }
         for (const Action& a : ActionsFrom(h.g)) {
@@ -178,6 +184,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    for (const auto& [why, n] : reasons) std::printf("  %ld states: %s\n", n, why.c_str());
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%zu reachable states, %zu where saving is allowed, each saved and loaded; %ld loaded games "
                 "played to the ending; %.1f s\n",
