@@ -24,8 +24,8 @@ using savefile::Fault;
 namespace say {
 constexpr const char* SaveCaption = "Save Game";
 constexpr const char* LoadCaption = "Load Game";
-constexpr const char* SaveHeading = "SAVE GAME";
-constexpr const char* LoadHeading = "LOAD GAME";
+constexpr const char* SaveHeading = txt::saving::SaveHeading;
+constexpr const char* LoadHeading = txt::saving::LoadHeading;
 constexpr const char* SaveHint = txt::saving::SaveHint;
 constexpr const char* LoadHint = txt::saving::LoadHint;
 constexpr const char* NameTitle = "Name Your Save";

@@ -52,8 +52,10 @@ std::string ScenePictureOf(int room);
 inline constexpr int kSaveNameMax = 30;
 std::string CleanSaveName(std::string_view typed);
 
-// The slot window's hint line, saving and loading.
+// The slot window's heading and hint line, saving and loading.
 namespace txt::saving {
+inline constexpr const char* SaveHeading = "SAVE GAME";
+inline constexpr const char* LoadHeading = "LOAD GAME";
 inline constexpr const char* SaveHint = "Pick a slot for your night so far.  A used slot is saved over, but we ask first.";
 inline constexpr const char* LoadHint = "Pick a save and carry on right where you left off.";
 }  // namespace txt::saving

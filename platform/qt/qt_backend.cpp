@@ -234,8 +234,8 @@ const QCursor& QtBackend::HandCursor() {
 
 QWidget* QtBackend::BoxParent() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    for (FormId id : {FormId::FrmSlots, FormId::FrmEnd, FormId::FrmAbout, FormId::FrmCredits, FormId::FrmHelp, FormId::MainForm,
-                      FormId::FrmStart}) {
+    for (FormId id : {FormId::FrmSlots, FormId::FrmEnd, FormId::FrmAbout, FormId::FrmCredits, FormId::FrmHelp,
+                      FormId::MainForm, FormId::FrmStart}) {
         QWidget* w = Window(id);
         if (w && w->isVisible()) return w;
     }
@@ -288,6 +288,7 @@ std::optional<std::string> QtBackend::AskText(const std::string& text, const std
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(Q(text));
     dialog.setTextValue(Q(initial));
+    dialog.setFont(GameFont(Font{}));  // the game's face, as in its message boxes
     // The game keeps this much of a save's name; the field stops there too.
     if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kSaveNameMax);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -3,36 +3,35 @@
 // slot can be damaged. Measured with the font the window draws them in.
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "interaction/items.hpp"
+#include "platform/qt/form_window.hpp"
+#include "platform/qt/game_text.hpp"
 #include "shell/saves.hpp"
 #include "shell/windows.hpp"
 
 namespace rv {
 namespace {
 
-// The bitmap font's strike that the window uses for a label of 8.25 points.
-QFont SlotFont() {
-    QFontDatabase::addApplicationFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(13);
-    f.setStyleStrategy(QFont::PreferBitmap);
-    return f;
-}
-
+// Laid out as the window lays it out: the game's font, the element's inner
+// box, wrapped at word breaks; every line as wide as the box at most, all of
+// them as high.
 bool Fits(const Element& e, const std::string& text) {
-    // The label's one-pixel frame takes a pixel off each side.
-    const QRect box(0, 0, e.width / 15 - 2, e.height / 15 - 2);
-    const QRect used = QFontMetrics(SlotFont()).boundingRect(box, Qt::TextWordWrap, QString::fromStdString(text));
-    return used.width() <= box.width() && used.height() <= box.height();
+    const QSize size(ui::TwipsToPixelEdge(e.left + e.width) - ui::TwipsToPixelEdge(e.left),
+                     ui::TwipsToPixelEdge(e.top + e.height) - ui::TwipsToPixelEdge(e.top));
+    const QRect box = ui::TextBox(e, size);
+    bool overstrike = false;
+    const QFont font = ui::GameFont(e.font, &overstrike);
+    const ui::TextLayout l =
+        ui::LayoutText(font, box.width(), QString::fromStdString(text), e.align == Align::Center);
+    for (const ui::TextLine& line : l.lines)
+        if (line.width + (overstrike ? 1 : 0) > box.width()) return false;
+    return l.height <= box.height();
 }
 
 TEST(SaveTextFit, TheFullestSlotFits) {
@@ -81,10 +80,10 @@ TEST(SaveTextFit, EveryReasonForADamagedSlotFits) {
 }
 
 TEST(SaveTextFit, TheHeadingAndHintFit) {
-    Form f = MakeSlotsForm();
+    const Form f = MakeSlotsForm();
     for (const char* hint : {txt::saving::SaveHint, txt::saving::LoadHint})
-        EXPECT_LE(QFontMetrics(SlotFont()).horizontalAdvance(QString::fromUtf8(hint)), f.elements[LblSlotsHint].width / 15)
-            << hint;
+        EXPECT_TRUE(Fits(f.elements[LblSlotsHint], hint)) << hint;
+    for (const char* heading : {txt::saving::SaveHeading, txt::saving::LoadHeading}) EXPECT_TRUE(Fits(f.elements[LblSlotsHeading], heading));
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ TEST(SaveTextFit, TheHeadingAndHintFit) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
