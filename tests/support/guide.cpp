@@ -183,9 +183,9 @@ bool Guide::MainWindowStep(const Game& g, GuideStep* step) {
 
 bool Guide::Next(const Game& g, GuideStep* step) {
     if (g.Ended()) return false;
-    // A window in front takes the input: the ending and information windows
-    // close by their own button, any other by its close box.
-    for (FormId f : {FormId::FrmEnd, FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout})
+    // A window in front takes the input: the ending, slot and information
+    // windows close by their own button, any other by its close box.
+    for (FormId f : {FormId::FrmEnd, FormId::FrmSlots, FormId::FrmHelp, FormId::FrmCredits, FormId::FrmAbout})
         if (g.F(f).loaded) {
             *step = {GuideStep::Press, f, ReturnButtonOf(g.F(f))};
             return true;
