@@ -68,6 +68,8 @@ Form MakeMainForm() {
     el[CmdNext].visible = el[CmdNext].enabled = false;
     el[CmdOK] = Button("CmdOK", "OK!", 5520, 3600, 1215, 375);
     el[CmdOK].visible = el[CmdOK].enabled = false;
+    // A conversation pages with Enter: its button takes the focus when it shows.
+    el[CmdNext].takesFocus = el[CmdOK].takesFocus = true;
 
     // Message area, panels and fixed labels.
     el[Comments] = Label("Comments", " ", 1013, 5520, 7335, 855);
@@ -129,6 +131,8 @@ Form MakeMainForm() {
     el[DownButton2] = Image("DownButton2", 4028, 4560, 1500, 585, false, "return arrow");
     el[DownButton2].hand = true;
     el[DownButton2].visible = el[DownButton2].enabled = false;
+    // The arrows are the game's way between places: the keyboard reaches them by Tab.
+    for (E arrow : {LeftButton, RightButton, DownButton, DownButton2}) el[arrow].tabStop = true;
     el[Loading] = Image("Loading", 2160, 1320, 5355, 2700, false, "loading");
     el[Loading].visible = false;
 

@@ -14,6 +14,7 @@ Element MakeElement(Kind kind, const char* name, int left, int top, int width, i
     e.width = width;
     e.height = height;
     e.caption = caption;
+    e.tabStop = kind == Kind::Button;
     return e;
 }
 

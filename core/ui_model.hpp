@@ -49,6 +49,8 @@ struct Element {
     std::string picture;             // images: picture key ("" = none)
     Align align = Align::Left;
     std::string description;         // what a screen reader calls an image
+    bool tabStop = false;            // Tab visits it (buttons, and pictures that act as buttons)
+    bool takesFocus = false;         // takes the keyboard focus each time it comes into reach
     // Shapes only.
     Rgb borderColor;
     int borderWidthPx = 1;
@@ -99,6 +101,7 @@ struct Form {
 
     bool loaded = false;   // Load has run and the window exists
     bool modal = false;    // shown modally
+    int cancelElement = -1;  // the button Escape presses; -1: Escape does nothing
 
     std::vector<Element> elements;  // front to back, except that buttons always lie in front
     std::vector<Timer> timers;

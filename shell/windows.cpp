@@ -95,6 +95,7 @@ Form MakeHelpForm() {
         Lbl("Label17", 4800, 5040, 3855, 495, Label17),
         Btn("CmdReturn", 5160, 6120, 2415, 495, "RETURN TO GAME"),
     };
+    f.cancelElement = ReturnButtonOf(f);  // Escape leaves as RETURN TO GAME does
     return f;
 }
 
@@ -115,6 +116,7 @@ Form MakeCreditsForm() {
         Lbl("Label10", 1935, 4560, 3855, 375, Label10, k975),
         Btn("Command1", 2400, 5280, 1815, 495, "RETURN TO GAME"),
     };
+    f.cancelElement = ReturnButtonOf(f);  // Escape leaves as RETURN TO GAME does
     return f;
 }
 
@@ -131,6 +133,7 @@ Form MakeAboutForm() {
         Btn("CmdReturn", 2175, 6000, 2775, 495, "RETURN TO GAME"),
     };
     f.elements[2].stretch = true;  // the snapshot fills its frame
+    f.cancelElement = ReturnButtonOf(f);  // Escape leaves as RETURN TO GAME does
     return f;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/qt/form_window.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,9 +16,18 @@
 
 #include "core/game.hpp"
 #include "platform/qt/game_text.hpp"
+#include "core/keyboard.hpp"
 #include "platform/qt/qt_backend.hpp"
 
 namespace rv::ui {
+
+int WindowScaleOf(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* client = qobject_cast<const ClientArea*>(w)) return client->Scale();
+    return 1;
+}
+
+qreal EffectiveScale(const QWidget* w) { return WindowScaleOf(w) * (w ? w->devicePixelRatioF() : 1.0); }
 
 int TwipsToPixelEdge(int twips) {
     const int t = twips + kTwipsPerPixel / 2;
@@ -37,16 +48,41 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A flat face of exactly the back colour with a raised edge; without a back
 // colour the face is the system button colour.
-QString ButtonStyle(const std::optional<Rgb>& back) {
+// The edge is two pixels of the table, so `scale` device-independent pixels each.
+QString ButtonStyle(const std::optional<Rgb>& back, int scale) {
     const QString face = back ? QStringLiteral("rgb(%1,%2,%3)").arg(back->r).arg(back->g).arg(back->b)
                               : QStringLiteral("palette(button)");
     return QStringLiteral(
-               "QPushButton { background-color: %1; color: black; border-width: 2px; border-style: outset;"
+               "QPushButton { background-color: %1; color: black; border-width: %2px; border-style: outset;"
                " border-color: %1; padding: 0px; }"
                "QPushButton:pressed { border-style: inset; }"
                "QPushButton:disabled { color: rgb(128,128,128); }"
+               // The focus mark is the game's own (ElementButton), shown only once the keyboard is in use.
                "QPushButton:focus { outline: none; }")
-        .arg(face);
+        .arg(face)
+        .arg(2 * scale);
+}
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The period's focus mark: a rectangle of alternate pixels, `inset` pixels
+// inside the face, at the window's scale.
+void DrawFocusMark(QPainter& painter, QRect face, int inset, int scale) {
+    const QRect r = face.adjusted(inset * scale, inset * scale, -inset * scale, -inset * scale);
+    if (r.width() < 2 || r.height() < 2) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // One dot, one gap, each `scale` pixels long, starting in the top left corner.
+    const auto dots = [&](QPoint from, QPoint step, int count) {
+        for (int i = 0; i < count; i += 2)
+            painter.fillRect(QRect(from + step * i * scale, QSize(scale, scale)), Qt::black);
+    };
+    const int w = r.width() / scale, h = r.height() / scale;
+    dots(r.topLeft(), QPoint(1, 0), w);
+    dots(QPoint(r.left(), r.bottom() + 1 - scale), QPoint(1, 0), w);
+    dots(r.topLeft(), QPoint(0, 1), h);
+    dots(QPoint(r.right() + 1 - scale, r.top()), QPoint(0, 1), h);
+    painter.restore();
 }
 
 }  // namespace
@@ -59,9 +95,15 @@ ClientArea::ClientArea(QtBackend& backend, FormId form, QWidget* parent)
     setAutoFillBackground(true);
 }
 
+QPoint ClientArea::ToDesign(QPoint p) const {
+    // Floor division: a drawn pixel block belongs wholly to one designed pixel.
+    const auto down = [this](int v) { return v >= 0 ? v / scale_ : -((-v + scale_ - 1) / scale_); };
+    return QPoint(down(p.x()), down(p.y()));
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToDesign(event->position().toPoint());
     backend_.OnClick(form_, p.x(), p.y());
 }
 
@@ -70,7 +112,7 @@ void ClientArea::mousePressEvent(QMouseEvent* event) {
 // a door or a girl does not fire a second action into the scene it opens.
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToDesign(event->position().toPoint());
     const Form* form = backend_.FormTable(form_);
     if (!form) return;
     const int hit = HitTest(*form, PixelToTwips(p.x()), PixelToTwips(p.y()));
@@ -78,7 +120,7 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToDesign(event->position().toPoint());
     if (p == lastMove_) return;
     lastMove_ = p;
     backend_.OnMove(form_, p.x(), p.y());
@@ -87,26 +129,82 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
 
 void ClientArea::UpdateCursor() {
     // The last place the pointer moved to; the window system reports every move.
-    UpdateCursor(lastMove_.x() >= 0 ? lastMove_ : mapFromGlobal(QCursor::pos()));
+    UpdateCursor(lastMove_.x() >= 0 ? lastMove_ : ToDesign(mapFromGlobal(QCursor::pos())));
 }
 
+// `p` in designed pixels.
 void ClientArea::UpdateCursor(QPoint p) {
     const Form* form = backend_.FormTable(form_);
     if (!form) return;
     bool hand = false;
-    if (rect().contains(p)) {
+    if (QRect(QPoint(0, 0), size() / scale_).contains(p)) {
         const int hit = HitTest(*form, PixelToTwips(p.x()), PixelToTwips(p.y()));
         hand = hit >= 0 && form->elements[hit].hand;
     }
     if (hand)
-        setCursor(backend_.HandCursor());
+        setCursor(backend_.HandCursor(scale_));
     else
         unsetCursor();
 }
 
+// ---------------------------------------------------------------- KeyboardOverlay
+
+KeyboardOverlay::KeyboardOverlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void KeyboardOverlay::SetMarks(std::vector<QRect> revealed, std::optional<QRect> marker, int scale) {
+    if (revealed == revealed_ && marker == marker_ && scale == scale_) return;
+    revealed_ = std::move(revealed);
+    marker_ = marker;
+    scale_ = scale;
+    setVisible(!revealed_.empty() || marker_.has_value());
+    update();
+}
+
+void KeyboardOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int k = scale_;
+    // A frame that shows on any picture: black, then white, inside the object's edge.
+    for (const QRect& r : revealed_) {
+        for (const auto& [inset, colour] : {std::pair{0, QColor(Qt::black)}, std::pair{1, QColor(Qt::white)}}) {
+            const QRect f = r.adjusted(inset * k, inset * k, -inset * k, -inset * k);
+            painter.fillRect(QRect(f.left(), f.top(), f.width(), k), colour);
+            painter.fillRect(QRect(f.left(), f.bottom() + 1 - k, f.width(), k), colour);
+            painter.fillRect(QRect(f.left(), f.top(), k, f.height()), colour);
+            painter.fillRect(QRect(f.right() + 1 - k, f.top(), k, f.height()), colour);
+        }
+    }
+    // The marker: a thick neon-yellow frame edged in black, round the chosen object.
+    if (marker_) {
+        const QRect r = *marker_;
+        const QColor yellow(255, 255, 0);
+        const auto frame = [&](QRect f, int width, const QColor& colour) {
+            painter.fillRect(QRect(f.left(), f.top(), f.width(), width), colour);
+            painter.fillRect(QRect(f.left(), f.bottom() + 1 - width, f.width(), width), colour);
+            painter.fillRect(QRect(f.left(), f.top(), width, f.height()), colour);
+            painter.fillRect(QRect(f.right() + 1 - width, f.top(), width, f.height()), colour);
+        };
+        frame(r, 5 * k, Qt::black);
+        frame(r.adjusted(k, k, -k, -k), 3 * k, yellow);
+    }
+}
+
 // ---------------------------------------------------------------- ImageView
 
-ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
+ImageView::ImageView(QtBackend& backend, QWidget* parent) : QWidget(parent), backend_(backend) {}
+
+void ImageView::keyPressEvent(QKeyEvent* event) {
+    // An arrow with the focus is a button: Enter and Space press it.
+    if ((IsEnter(event->key()) || event->key() == Qt::Key_Space) &&
+        !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        if (!event->isAutoRepeat()) emit pressed();
+        return;
+    }
+    event->ignore();
+}
 
 void ImageView::SetPicture(const QPixmap& picture, bool stretch) {
     if (picture.cacheKey() == picture_.cacheKey() && stretch == stretch_ && !picture.isNull() == !picture_.isNull())
@@ -118,16 +216,26 @@ void ImageView::SetPicture(const QPixmap& picture, bool stretch) {
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
     QPainter painter(this);
-    if (!stretch_) {
+    if (!picture_.isNull()) PaintPicture(painter);
+    if (hasFocus() && backend_.KeyboardInUse()) DrawFocusMark(painter, rect(), 3, WindowScaleOf(this));
+}
+
+void ImageView::PaintPicture(QPainter& painter) {
+    if (!stretch_ && WindowScaleOf(this) == 1) {
         painter.drawPixmap(QPoint(0, 0), picture_);
         return;
     }
     const qreal dpr = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * dpr).toSize();
     if (scaled_.isNull() || scaled_.size() != device) {
-        scaled_ = picture_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A whole multiple of the picture's pixels keeps every pixel a crisp block.
+        const QSize source = picture_.size();
+        const bool whole = !source.isEmpty() && device.width() % source.width() == 0 &&
+                           device.height() % source.height() == 0 &&
+                           device.width() / source.width() == device.height() / source.height();
+        scaled_ = picture_.scaled(device, Qt::IgnoreAspectRatio,
+                                  whole ? Qt::FastTransformation : Qt::SmoothTransformation);
         scaled_.setDevicePixelRatio(dpr);
     }
     painter.drawPixmap(QPoint(0, 0), scaled_);
@@ -153,7 +261,10 @@ void ElementLabel::paintEvent(QPaintEvent*) {
     // The back colour is already filled; the frame, then the text.
     QPainter painter(this);
     drawFrame(&painter);
-    const QRect box = TextBox(element_, size());
+    // The text is laid out in the table's own pixels and drawn at the window's factor.
+    const int k = WindowScaleOf(this);
+    painter.scale(k, k);
+    const QRect box = TextBox(element_, size() / k);
     const TextLayout layout = LayoutText(font(), box.width(), text(), element_.align == Align::Center);
     const QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     PaintText(painter, box, layout, font(), color, overstrike_, CentredVertically(element_));
@@ -161,7 +272,22 @@ void ElementLabel::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- ElementButton
 
-ElementButton::ElementButton(QWidget* parent) : QPushButton(parent) {}
+ElementButton::ElementButton(QtBackend& backend, QWidget* parent) : QPushButton(parent), backend_(backend) {}
+
+void ElementButton::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused button, as push buttons of the period did.
+    if (IsEnter(event->key()) && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        if (!event->isAutoRepeat()) click();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && !event->modifiers()) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    // Tab is taken before this; arrows, digits, H and Escape belong to the window.
+    event->ignore();
+}
+
 
 void ElementButton::SetElement(const Element& e) {
     element_ = e;
@@ -176,7 +302,11 @@ void ElementButton::paintEvent(QPaintEvent*) {
     option.text.clear();
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButton, option);
-    QRect box = TextBox(element_, size());
+    const int k = WindowScaleOf(this);
+    if (hasFocus() && backend_.KeyboardInUse()) DrawFocusMark(painter, rect(), 4, k);
+    // The caption is laid out in the table's own pixels and drawn at the window's factor.
+    painter.scale(k, k);
+    QRect box = TextBox(element_, size() / k);
     const TextLayout layout = LayoutText(font(), box.width(), text(), true);
     // A pressed button's caption sinks with its face.
     if (isDown()) box.translate(1, 1);
@@ -198,13 +328,14 @@ void ShapeView::SetShape(QColor border, int borderWidth, QColor fill) {
 void ShapeView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), border_);
-    const int w = borderWidth_;
+    const int w = borderWidth_ * WindowScaleOf(this);
     painter.fillRect(rect().adjusted(w, w, -w, -w), fill_);
 }
 
 // ---------------------------------------------------------------- FormWindow
 
-FormWindow::FormWindow(QtBackend& backend, const Form& form) : backend_(backend), id_(form.id) {
+FormWindow::FormWindow(QtBackend& backend, const Form& form)
+    : backend_(backend), id_(form.id), border_(form.border) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     switch (form.border) {
     case Border::None:
@@ -270,7 +401,7 @@ void FormWindow::Build(const Form& form) {
         QWidget* w = nullptr;
         switch (e.kind) {
         case Kind::Button: {
-            auto* b = new ElementButton(client_);
+            auto* b = new ElementButton(backend_, client_);
             b->setFocusPolicy(Qt::TabFocus);
             connect(b, &QPushButton::clicked, this, [this, i] { backend_.OnElementPressed(id_, i); });
             w = b;
@@ -283,7 +414,7 @@ void FormWindow::Build(const Form& form) {
             break;
         }
         case Kind::Image: {
-            auto* v = new ImageView(client_);
+            auto* v = new ImageView(backend_, client_);
             connect(v, &ImageView::pressed, this, [this, i] { backend_.OnElementPressed(id_, i); });
             w = v;
             break;
@@ -297,13 +428,18 @@ void FormWindow::Build(const Form& form) {
         w->hide();
         widgets_[i] = w;
     }
-    // Tab order follows the table (front to back), so the verb buttons come first.
+    // Tab visits the buttons and arrows as they read on screen; only those a
+    // click could reach take the focus (SyncFocus).
+    tabStops_ = TabStops(form);
     QWidget* prev = nullptr;
-    for (int i = 0; i < n; ++i) {
-        if (form.elements[i].kind != Kind::Button) continue;
+    for (int i : tabStops_) {
+        widgets_[i]->setFocusPolicy(Qt::TabFocus);
         if (prev) setTabOrder(prev, widgets_[i]);
         prev = widgets_[i];
     }
+    stopReach_.assign(n, false);
+    overlay_ = new KeyboardOverlay(client_);
+    overlay_->hide();
 
     timers_.clear();
     for (int t = 0; t < static_cast<int>(form.timers.size()); ++t) {
@@ -321,17 +457,18 @@ void FormWindow::ApplyElement(int i, const Element& e) {
     const Element* old = appliedValid_[i] ? &applied_[i] : nullptr;
     const auto changed = [&](auto member) { return !old || old->*member != e.*member; };
 
+    const int k = client_->Scale();
     QRect r = PixelRect(e);
     if (e.kind == Kind::Image) {
         auto* v = static_cast<ImageView*>(w);
-        const int scale = devicePixelRatioF() > 1.0 ? 2 : 1;
-        const QPixmap picture = backend_.Picture(e.picture, scale);
+        const QPixmap picture = backend_.Picture(e.picture, EffectiveScale(this) >= 2.0 ? 2 : 1);
         v->SetPicture(picture, e.stretch);
         // An image that is not stretched takes the size of its picture.
         if (!e.stretch && !picture.isNull()) r.setSize(picture.deviceIndependentSize().toSize());
         v->SetPressable(e.hand && reachable_[i] == 1);
         if (changed(&Element::description)) v->setAccessibleName(Q(e.description));
     }
+    r = QRect(r.topLeft() * k, r.size() * k);
     if (w->geometry() != r) w->setGeometry(r);
 
     switch (e.kind) {
@@ -341,7 +478,7 @@ void FormWindow::ApplyElement(int i, const Element& e) {
             b->setText(Q(e.caption));
             b->setAccessibleName(Q(e.caption));
         }
-        if (changed(&Element::backColor)) b->setStyleSheet(ButtonStyle(e.backColor));
+        if (changed(&Element::backColor)) b->setStyleSheet(ButtonStyle(e.backColor, k));
         b->SetElement(e);
         break;
     }
@@ -362,7 +499,7 @@ void FormWindow::ApplyElement(int i, const Element& e) {
         }
         if (changed(&Element::borderStyle)) {
             l->setFrameStyle(e.borderStyle == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-            l->setLineWidth(1);
+            l->setLineWidth(k);
         }
         if (changed(&Element::align))
             l->setAlignment((e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
@@ -401,7 +538,15 @@ void FormWindow::ApplyReach(int i, const Element& e, bool reachable) {
     else if (auto* l = qobject_cast<ElementLabel*>(w)) l->SetPressable(e.hand && reachable);
 }
 
+int FormWindow::ElementAt(const QWidget* w) const {
+    if (!w) return -1;
+    for (int i = 0; i < static_cast<int>(widgets_.size()); ++i)
+        if (widgets_[i] == w) return i;
+    return -1;
+}
+
 bool FormWindow::Sync(const Form& form) {
+    const int focusedBefore = ElementAt(focusWidget());
     bool changed = false;
     const QString caption = Q(form.caption);
     if (windowTitle() != caption) setWindowTitle(caption);
@@ -432,7 +577,188 @@ bool FormWindow::Sync(const Form& form) {
         if (a->isCheckable() && a->isChecked() != item.checked) a->setChecked(item.checked);
     }
     SyncTimers(form);
+    SyncFocus(form, focusedBefore);
     return changed;
+}
+
+// Only what a click could reach takes the focus; when the focused element goes
+// out of reach the focus moves on, to what now stands in its place if anything
+// does (the dialogue's "OK!" where "Next >>" was).
+void FormWindow::SyncFocus(const Form& form, int focusedBefore) {
+    const int n = std::min(static_cast<int>(form.elements.size()), static_cast<int>(widgets_.size()));
+    std::vector<bool> was = stopReach_;
+    stopReach_.assign(widgets_.size(), false);
+    for (int i : tabStops_) {
+        if (i >= n) continue;
+        stopReach_[i] = KeyboardReachable(form, i);
+        widgets_[i]->setFocusPolicy(stopReach_[i] ? Qt::TabFocus : Qt::NoFocus);
+    }
+    int give = -1;
+    for (int i : tabStops_)
+        if (i < n && stopReach_[i] && !was[i] && form.elements[i].takesFocus) give = i;
+    const bool lost = focusedBefore >= 0 && focusedBefore < n && !stopReach_[focusedBefore];
+    if (give < 0 && lost) {
+        const Element& old = form.elements[focusedBefore];
+        for (int i : tabStops_)
+            if (i < n && stopReach_[i] && form.elements[i].left == old.left && form.elements[i].top == old.top) give = i;
+        if (give < 0) {
+            // The next one in reading order after the lost one, round the end.
+            const auto at = std::find(tabStops_.begin(), tabStops_.end(), focusedBefore);
+            const int start = at == tabStops_.end() ? 0 : static_cast<int>(at - tabStops_.begin());
+            const int m = static_cast<int>(tabStops_.size());
+            for (int step = 1; step <= m && give < 0; ++step) {
+                const int i = tabStops_[(start + step) % m];
+                if (i < n && stopReach_[i]) give = i;
+            }
+        }
+    }
+    if (give >= 0) {
+        ClearMarker();
+        widgets_[give]->setFocus(Qt::OtherFocusReason);
+    } else if (lost) {
+        client_->setFocus(Qt::OtherFocusReason);
+    }
+    SettleFocus(form);
+    if (marker_ && !KeyboardReachable(form, *marker_)) ClearMarker();
+    UpdateOverlay();
+}
+
+void FormWindow::SettleFocus(const Form& form) {
+    // The client area holds the focus on purpose while the marker is out.
+    QWidget* f = focusWidget();
+    if (f && (ElementAt(f) >= 0 || (f == client_ && marker_))) return;
+    for (int i : tabStops_) {
+        if (i < static_cast<int>(form.elements.size()) && stopReach_[i]) {
+            widgets_[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- keyboard play
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    const Form* form = backend_.FormTable(id_);
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (!form || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Escape:
+        if (marker_) {
+            ClearMarker();
+            SettleFocus(*form);
+            UpdateOverlay();
+        } else if (form->cancelElement >= 0 && !event->isAutoRepeat()) {
+            backend_.OnElementPressed(id_, form->cancelElement);
+        }
+        return;
+    case Qt::Key_H:
+        if (!event->isAutoRepeat() && !PointerTargets(*form).empty()) {
+            revealing_ = true;
+            UpdateOverlay();
+        }
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        MoveMarker(+1);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        MoveMarker(-1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (marker_ && !event->isAutoRepeat()) backend_.OnClickElement(id_, *marker_);
+        return;
+    default:
+        break;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        const int element = VerbKeyElement(*form, key - Qt::Key_0);
+        if (element >= 0) {
+            if (!event->isAutoRepeat()) backend_.OnElementPressed(id_, element);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FormWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_H && !event->isAutoRepeat() && revealing_) {
+        revealing_ = false;
+        UpdateOverlay();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    // A key released in another window never reaches this one.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && revealing_) {
+        revealing_ = false;
+        UpdateOverlay();
+    }
+    // A dialog has no minimise; where the window manager offers one anyway,
+    // minimising would hide the dialog and the window it belongs to and leave
+    // nothing to click. The dialog stays.
+    if (event->type() == QEvent::WindowStateChange && border_ == Border::FixedDialog &&
+        (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
+    }
+    QWidget::changeEvent(event);
+}
+
+bool FormWindow::focusNextPrevChild(bool next) {
+    // Tab leaves the marker for the buttons.
+    if (marker_) {
+        ClearMarker();
+        UpdateOverlay();
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void FormWindow::MoveMarker(int step) {
+    const Form* form = backend_.FormTable(id_);
+    if (!form) return;
+    const std::optional<int> target = StepTarget(*form, marker_, step);
+    if (!target) return;
+    marker_ = target;
+    // The buttons give up the focus: Enter now clicks the marked object.
+    client_->setFocus(Qt::OtherFocusReason);
+    UpdateOverlay();
+    // The pointer's hover text, as if the mouse rested on it.
+    backend_.OnHoverElement(id_, *marker_);
+}
+
+void FormWindow::ClearMarker() { marker_.reset(); }
+
+void FormWindow::UpdateOverlay() {
+    if (!overlay_) return;
+    const Form* form = backend_.FormTable(id_);
+    const int k = client_->Scale();
+    // The frames go round what a click reaches: the element's place in the table.
+    const auto place = [&](int i) {
+        const QRect r = PixelRect(form->elements[i]);
+        return QRect(r.topLeft() * k, r.size() * k);
+    };
+    std::vector<QRect> revealed;
+    if (form && revealing_)
+        for (int i : PointerTargets(*form)) revealed.push_back(place(i));
+    std::optional<QRect> marker;
+    if (form && marker_ && *marker_ < static_cast<int>(form->elements.size())) marker = place(*marker_);
+    overlay_->setGeometry(client_->rect());
+    overlay_->raise();
+    overlay_->SetMarks(std::move(revealed), marker, client_->Scale());
 }
 
 void FormWindow::SyncTimers(const Form& form) {

@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "core/ui_model.hpp"
 
 class QAction;
+class QPainter;
 class QMenuBar;
 class QTimer;
 
@@ -22,10 +24,16 @@ namespace rv::ui {
 
 class QtBackend;
 
+// The client area of a window. It is drawn `Scale()` times the designed size;
+// every place the game sees (clicks, moves, the cursor) is in designed pixels.
 class ClientArea : public QWidget {
     Q_OBJECT
 public:
     ClientArea(QtBackend& backend, FormId form, QWidget* parent);
+    int Scale() const { return scale_; }
+    void SetScale(int scale) { scale_ = scale; }
+    // A point of the widget in the designed pixels the game's tables use.
+    QPoint ToDesign(QPoint widgetPoint) const;
     // The hand over an element that shows it, else the arrow.
     void UpdateCursor();                 // where the pointer is now
     void UpdateCursor(QPoint clientPos);
@@ -39,6 +47,24 @@ private:
     QtBackend& backend_;
     FormId form_;
     QPoint lastMove_{-1, -1};
+    int scale_ = 1;
+};
+
+// The keyboard's marks over the scene: while H is held, a frame round every
+// object a click could reach; and the marker the arrow keys move.
+class KeyboardOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeyboardOverlay(QWidget* parent);
+    void SetMarks(std::vector<QRect> revealed, std::optional<QRect> marker, int scale);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::vector<QRect> revealed_;
+    std::optional<QRect> marker_;
+    int scale_ = 1;
 };
 
 // An image element: its picture stretched to the element's size, or at the
@@ -46,18 +72,22 @@ private:
 class ImageView : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageView(QWidget* parent);
+    ImageView(QtBackend& backend, QWidget* parent);
     void SetPicture(const QPixmap& picture, bool stretch);
     bool Pressable() const { return pressable_; }
     void SetPressable(bool on) { pressable_ = on; }
 
 signals:
-    void pressed();  // an assistive technology's "press"
+    void pressed();  // an assistive technology's "press", or Enter / Space on a focused arrow
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void PaintPicture(QPainter& painter);
+
+    QtBackend& backend_;
     QPixmap picture_;
     QPixmap scaled_;  // picture_ at the widget's size, made once per size
     bool stretch_ = false;
@@ -92,18 +122,23 @@ private:
 // It also knows whether a mouse click could reach it (the game's reach rule);
 // one that could not takes no Tab focus and offers no press to assistive
 // technology.
+// Enter and Space press it, as push buttons of the period did, and once the
+// player has used the keyboard the focused one shows a dotted rectangle
+// inside its face.
 class ElementButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit ElementButton(QWidget* parent);
+    ElementButton(QtBackend& backend, QWidget* parent);
     void SetElement(const Element& e);
     bool Reachable() const { return reachable_; }
     void SetReachable(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QtBackend& backend_;
     Element element_;
     bool overstrike_ = false;
     bool reachable_ = true;
@@ -132,23 +167,39 @@ public:
     FormId Id() const { return id_; }
     ClientArea* Client() const { return client_; }
     QWidget* ElementWidget(int i) const;
+    int ElementAt(const QWidget* w) const;  // -1 when it is no element's widget
 
     // Brings every widget, menu item and timer in line with the table; true
     // when anything on screen changed.
     bool Sync(const Form& form);
     void StopTimers();
 
+    // Keyboard play. The marker is the object the arrow keys have chosen.
+    std::optional<int> Marker() const { return marker_; }
+    bool Revealing() const { return revealing_; }
+    // Gives the focus to the first button the keyboard can reach, if nothing useful has it.
+    void SettleFocus(const Form& form);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Build(const Form& form);
     void ApplyElement(int i, const Element& e);
     void ApplyReach(int i, const Element& e, bool reachable);
     void SyncTimers(const Form& form);
+    void SyncFocus(const Form& form, int focusedBefore);
+    void MoveMarker(int step);
+    void ClearMarker();
+    void UpdateOverlay();
 
     QtBackend& backend_;
     FormId id_;
+    Border border_;
     ClientArea* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     std::vector<QAction*> actions_;
@@ -160,7 +211,21 @@ private:
     std::vector<unsigned> timerGenerations_;
     Rgb backColor_{1, 2, 3};
     bool backValid_ = false;
+    std::vector<int> tabStops_;           // elements Tab may visit, in reading order
+    std::vector<bool> stopReach_;         // per element: a Tab stop in reach at the last Sync
+    KeyboardOverlay* overlay_ = nullptr;
+    std::optional<int> marker_;
+    bool revealing_ = false;
 };
+
+// The whole factor a widget's window is drawn at (View > Window Size, or full screen).
+int WindowScaleOf(const QWidget* w);
+
+// How many device pixels one designed pixel of the game covers in this widget:
+// the window's whole factor times the screen's device pixel ratio. Everything
+// that paints at more than one pixel per designed pixel (pictures, text, marks)
+// asks here, so the window size and a HiDPI screen are one and the same thing.
+qreal EffectiveScale(const QWidget* w);
 
 // Client pixels of a place in twips, rounded the way the hit test reads a
 // pixel (by its centre), so a drawn element covers exactly the pixels that hit it.

@@ -23,14 +23,17 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 #include "core/game.hpp"
 #include "platform/qt/display_check.hpp"
 #include "shell/saves.hpp"
 #include "platform/qt/form_window.hpp"
+#include "platform/qt/window_hints.hpp"
 
 namespace rv::ui {
 
@@ -137,6 +140,7 @@ void InstallAccessibility() {
 
 QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     InstallAccessibility();
+    if (qApp) qApp->installEventFilter(this);
     // One style everywhere, so a button face shows exactly its colour, and the
     // texts it draws itself in the game's face stay crisp at every scale.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -157,6 +161,15 @@ QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
     // The device runs at the music's own rate, so the themes play bit for bit.
     sound_ = std::make_unique<SoundPlayer>(DeviceRateFor(locator_.Find("dance.wav")));
+}
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !keyboardInUse_) {
+        // From now on the focus is shown; repaint what has it.
+        keyboardInUse_ = true;
+        if (QWidget* f = QApplication::focusWidget()) f->update();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QtBackend::~QtBackend() {
@@ -222,14 +235,25 @@ QPixmap QtBackend::Picture(const std::string& key, int scale) {
     return picture;
 }
 
-const QCursor& QtBackend::HandCursor() {
-    if (!hand_) {
-        const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-        const QPixmap hand = Picture("HandCursor", dpr > 1.0 ? 2 : 1);
-        hand_ = hand.isNull() ? std::make_unique<QCursor>(Qt::PointingHandCursor)
-                              : std::make_unique<QCursor>(hand, 12, 1);
+const QCursor& QtBackend::HandCursor(int windowScale) {
+    const int k = std::max(1, windowScale);
+    auto it = hands_.find(k);
+    if (it != hands_.end()) return it->second;
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap hand = Picture("HandCursor", dpr * k > 1.0 ? 2 : 1);
+    QCursor cursor(Qt::PointingHandCursor);
+    if (!hand.isNull()) {
+        if (k > 1) {
+            // Drawn k times larger: the picture's own pixels, each a crisp block.
+            const QSize device = (hand.deviceIndependentSize() * k * dpr).toSize();
+            hand = hand.scaled(device, Qt::IgnoreAspectRatio,
+                               device.width() % hand.width() == 0 ? Qt::FastTransformation : Qt::SmoothTransformation);
+            hand.setDevicePixelRatio(dpr);
+        }
+        // The tip of the index finger, in the picture's own pixels, scaled with it.
+        cursor = QCursor(hand, 12 * k, 1 * k);
     }
-    return *hand_;
+    return hands_.emplace(k, cursor).first->second;
 }
 
 QWidget* QtBackend::BoxParent() const {
@@ -273,6 +297,11 @@ BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& 
     SyncAll();
     if (boxHook) return boxHook(text, title, kind);
     const auto box = MakeMessageBox(BoxParent(), text, title, kind);
+    // A title and a close box, as message boxes of the period had; the close
+    // box answers as Escape does.
+    QMessageBox* shown = box.get();
+    SetTitleBar(shown, TitleBar::CaptionClose);
+    QTimer::singleShot(0, shown, [shown] { SetTitleBar(shown, TitleBar::CaptionClose); });
     const int answer = box->exec();
     if (kind == BoxKind::Ok) return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
@@ -343,26 +372,22 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
     if (ended_ || !game_) return;
     const int slot = static_cast<int>(id);
     FormWindow* w = windows_[slot];
+    const bool created = !w;
     if (!w) {
         const Form& form = game_->F(id);
         w = new FormWindow(*this, form);
         windows_[slot] = w;
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
         w->adjustSize();
-        const QSize size = w->size();
         QWidget* main = Window(FormId::MainForm);
-        QRect over;
         if (form.border == Border::FixedDialog && main && main != w && main->isVisible()) {
-            over = main->geometry();
             // Kept with the main window, which keeps it off the task bar.
             w->winId();
             if (main->windowHandle()) w->windowHandle()->setTransientParent(main->windowHandle());
-        } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            over = screen->availableGeometry();
         }
-        QScreen* screen = QGuiApplication::screenAt(over.center());
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        if (over.isValid()) w->move(PlaceWindow(over, size, screen ? screen->availableGeometry() : QRect()));
+        if (form.border != Border::None)
+            SetTitleBar(w, form.border == Border::FixedDialog ? TitleBar::Caption : TitleBar::CaptionMinimiseClose);
+        Centre(w);
     } else {
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     }
@@ -370,6 +395,69 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
     w->show();
     w->raise();
     w->activateWindow();
+    w->SettleFocus(game_->F(id));
+    if (created) {
+        const Border border = game_->F(id).border;
+        // Qt writes its own hints when it maps the window; ours go on top.
+        if (border != Border::None)
+            SetTitleBar(w, border == Border::FixedDialog ? TitleBar::Caption : TitleBar::CaptionMinimiseClose);
+        if (border != Border::None) CentreWhenFramed(w);
+    }
+}
+
+QRect QtBackend::CentreArea(QWidget* w) const {
+    QWidget* main = Window(FormId::MainForm);
+    const Form* form = nullptr;
+    for (int i = 0; i < kFormCount; ++i)
+        if (windows_[i] == w) form = &game_->F(static_cast<FormId>(i));
+    if (form && form->border == Border::FixedDialog && main && main != w && main->isVisible())
+        return main->frameGeometry();
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Places the window's frame, title bar included, in the middle of its area.
+// Before the window manager has framed it the frame is not known yet, so the
+// place is put right once it is (CentreWhenFramed).
+bool QtBackend::Centre(QWidget* w) {
+    const QRect over = CentreArea(w);
+    if (!over.isValid()) return false;
+    w->winId();
+    const QMargins m = w->windowHandle()->frameMargins();
+    const QSize frame = w->size().grownBy(m);
+    QScreen* screen = QGuiApplication::screenAt(over.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QPoint want = PlaceWindow(over, frame, screen ? screen->availableGeometry() : QRect()) +
+                        QPoint(m.left(), m.top());
+    // Where the client really is, from the X server: a reparenting window
+    // manager may offset a requested place by its frame, so the request is
+    // corrected by what actually happened.
+    const QPoint believed = w->windowHandle()->position();
+    const QPoint actual = ClientPlaceOnScreen(w).value_or(believed);
+    if (actual == want && w->isVisible()) return false;
+    w->windowHandle()->setPosition(believed + (want - actual));
+    return true;
+}
+
+void QtBackend::CentreWhenFramed(QWidget* w) {
+    // The window manager frames the window after it is mapped; once the frame
+    // is known, centre the framed window and check that it landed.
+    QPointer<QWidget> guard(w);
+    auto tries = std::make_shared<int>(0);
+    auto corrections = std::make_shared<int>(0);
+    auto* timer = new QTimer(w);
+    timer->setInterval(25);
+    connect(timer, &QTimer::timeout, w, [this, guard, tries, corrections, timer] {
+        if (!guard) return;
+        // Some window managers settle a new window in more than one step: keep
+        // an eye on it for a second and put it back where it belongs.
+        if (!guard->windowHandle()->frameMargins().isNull() && *corrections < 6 && Centre(guard)) ++*corrections;
+        if (++*tries > 40) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 void QtBackend::CloseWindow(FormId id) {
@@ -436,6 +524,17 @@ void QtBackend::OnElementPressed(FormId form, int element) {
     if (ended_ || !game_) return;
     // The game presses it only where a mouse click could reach it.
     game_->Click(form, element);
+}
+
+void QtBackend::OnClickElement(FormId form, int element) {
+    if (ended_ || !game_) return;
+    // Through the hit test, like the mouse: what is covered is not clicked.
+    if (const auto p = ReachablePoint(game_->F(form), element)) game_->ClickAt(form, p->x, p->y);
+}
+
+void QtBackend::OnHoverElement(FormId form, int element) {
+    if (ended_ || !game_) return;
+    if (const auto p = ReachablePoint(game_->F(form), element)) game_->MoveAt(form, p->x, p->y);
 }
 
 void QtBackend::OnTick(FormId form, int timer) {

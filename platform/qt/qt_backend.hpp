@@ -5,11 +5,13 @@
 #include <QFont>
 #include <QHash>
 #include <QObject>
+#include <QCursor>
 #include <QPixmap>
 #include <QPointer>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -87,19 +89,32 @@ public:
     // could not be decoded. `scale` 2 prefers the double-density version.
     QPixmap Picture(const std::string& key, int scale);
     int SceneDecodes() const { return sceneDecodes_; }
-    const QCursor& HandCursor();
+    // The hand, drawn at a window's whole factor, with its hot spot on the fingertip.
+    const QCursor& HandCursor(int windowScale = 1);
+
+    // Once the player has pressed any key, the focused button shows its mark.
+    bool KeyboardInUse() const { return keyboardInUse_; }
 
     // ---- Events from the windows.
     void OnClick(FormId form, int x, int y);
     void OnMove(FormId form, int x, int y);
     void OnElementPressed(FormId form, int element);
+    // The keyboard marker: a click / the pointer at a point where a click reaches the element.
+    void OnClickElement(FormId form, int element);
+    void OnHoverElement(FormId form, int element);
     void OnTick(FormId form, int timer);
     void OnMenu(int item);
     void OnCloseBox(FormId form);
     const Form* FormTable(FormId form) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SyncAll();
+    QRect CentreArea(QWidget* w) const;
+    bool Centre(QWidget* w);  // true when it asked for a move
+    void CentreWhenFramed(QWidget* w);
     QWidget* BoxParent() const;
 
     AssetLocator locator_;
@@ -111,7 +126,8 @@ private:
     QHash<QString, QPixmap> elementCache_;          // resource path -> picture
     QHash<QString, QPixmap> sceneCache_;            // file name -> picture (null: unreadable)
     int sceneDecodes_ = 0;
-    std::unique_ptr<QCursor> hand_;
+    std::map<int, QCursor> hands_;   // by window scale
+    bool keyboardInUse_ = false;
 };
 
 // The message box of ShowMessageBox, not yet shown.
