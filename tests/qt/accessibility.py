@@ -206,6 +206,10 @@ if expect('"Next >>" lies over "OK!"', nxt is not None and ok is not None):
     # Space on whatever has the focus now, and the talk still runs.
     subprocess.run(["xdotool", "key", "space"], check=True)
     time.sleep(0.5)
-    expect('the talk is still on ("Next >>" showing)',
-           find(pyatspi.ROLE_PUSH_BUTTON, "Next >>", showing=True) is not None)
+    # "Next >>" takes the focus when it shows, so Space may page the talk on;
+    # what must not happen is the covered "OK!" ending it, which gives the
+    # verbs back.
+    look = find(pyatspi.ROLE_PUSH_BUTTON, "LOOK")
+    expect('the talk is still on (LOOK is still off)',
+           look is not None and not look.getState().contains(pyatspi.STATE_ENABLED))
 finish()
