@@ -20,12 +20,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>  // mkdtemp
 
 #include "core/state_description.hpp"
 #include "interaction/responses.hpp"
@@ -63,6 +66,7 @@ std::string Fingerprint(const Game& g) {
 }
 
 struct Walk {
+    static inline std::string saveDir;
     std::mt19937_64 rng;
     std::unique_ptr<Harness> h;
     Guide guide;
@@ -85,6 +89,9 @@ struct Walk {
     void NewSession() {
         if (h) CountRows();
         h = std::make_unique<Harness>();
+        // Saves live in one folder for the whole walk, as on a player's disk:
+        // a later run of the program may load what an earlier one saved.
+        h->be.saveDir = saveDir;
         h->be.duringBox = [](void* ctx) { static_cast<Walk*>(ctx)->DuringBox(); };
         h->be.duringBoxCtx = this;
         h->g.Start();
@@ -423,6 +430,17 @@ int main(int argc, char** argv) {
     std::printf("%zu winnable states, %.1f s\n", winnable.size(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 
+    // A private folder for the saved games, removed when the walk is done.
+    char saveTemplate[] = "/tmp/rv-soak-saves-XXXXXX";
+    if (!mkdtemp(saveTemplate)) {
+        std::printf("FAIL: cannot make a folder for the saved games\n");
+        return 1;
+    }
+    Walk::saveDir = saveTemplate;
+    struct RemoveSaves {
+        ~RemoveSaves() { std::filesystem::remove_all(Walk::saveDir); }
+    } removeSaves;
+
     const auto t1 = std::chrono::steady_clock::now();
     Walk walk(seed);
     for (long i = 1; i <= events; ++i) {
@@ -452,7 +470,15 @@ int main(int argc, char** argv) {
     std::printf("%ld events, %ld sessions, seed %llu, %.1f s: every rule held\n", events, walk.sessions,
                 static_cast<unsigned long long>(seed),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
-    const int zeros = Report(walk.tally);
+    int savedSlots = 0;
+    for (const auto& f : std::filesystem::directory_iterator(Walk::saveDir))
+        if (f.path().extension() == ".sav") ++savedSlots;
+    std::printf("saved slots on disk at the end: %d of 8\n", savedSlots);
+    int zeros = Report(walk.tally);
+    if (events >= 100000 && savedSlots == 0) {
+        std::printf("FAIL: the walk never saved a game\n");
+        ++zeros;
+    }
     if (zeros > 0) {
         std::printf("FAIL: %d things never reached\n", zeros);
         return 1;
