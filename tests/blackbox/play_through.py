@@ -149,8 +149,6 @@ class Session:
         # Saved games go to a data folder of the run's own, never the player's.
         self.data_home = os.path.join(self.runtime_dir, "data")
         self.env["XDG_DATA_HOME"] = self.data_home
-        # The game remembers its window size; the walk brings its own settings.
-        self.env["XDG_CONFIG_HOME"] = os.path.join(self.runtime_dir, "config")
 
     def _spawn(self, argv, env, **kw):
         p = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent, **kw)

@@ -238,8 +238,7 @@ TEST(QtWindows, MusicMenuMarksFollowTheGame) {
     ASSERT_NE(bar, nullptr);
     QStringList menus;
     for (QAction* a : bar->actions()) menus << a->text();
-    // The design's three menus as they are, then the window's own View menu.
-    EXPECT_EQ(menus, QStringList({"&Game", "&Sound", "&Info", "&View"}));
+    EXPECT_EQ(menus, QStringList({"&Game", "&Sound", "&Info"}));
     auto* on = main->findChild<QAction*>("menuMusicOn");
     auto* off = main->findChild<QAction*>("menuMusicOff");
     ASSERT_TRUE(on && off);

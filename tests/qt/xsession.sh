@@ -4,9 +4,6 @@
 
 XS_PIDS=()
 XS_TMP=$(mktemp -d)
-# The game remembers its window size; a test starts from a clean slate and
-# leaves the player's own settings alone.
-export XDG_CONFIG_HOME="$XS_TMP/config"
 
 start_x() {
     # Xvfb picks a free display number itself and writes it to fd 9.

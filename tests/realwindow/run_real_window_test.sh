@@ -8,8 +8,6 @@ trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 # The game goes to this X server whatever platform the caller's shell names.
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-# The game remembers its window size: start from a clean slate.
-export XDG_CONFIG_HOME="$work/config"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   openbox >/dev/null 2>&1 &
   sleep 1
