@@ -120,6 +120,9 @@ def main():
         # Back to the (still) lobby, then an information window and back.
         click(cx + left[0], cy + left[1])
         sh("xdotool", "mousemove", str(cx + 5), str(cy + 440))  # the bare window
+        # The first key the player presses shows the focus mark on the focused
+        # button; let it be on screen before the main window is compared.
+        sh("xdotool", "key", "--window", main_wid, "shift")
         time.sleep(0.5)
         before = pixels(grab(os.path.join(workdir, "main_before.png"), cx, cy, 768, 445))
         sh("xdotool", "key", "--window", main_wid, "alt+i")
