@@ -382,7 +382,7 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
         QWidget* main = Window(FormId::MainForm);
         if (form.border == Border::FixedDialog && main && main != w && main->isVisible()) {
             // Kept with the main window, which keeps it off the task bar.
-            w->winId();
+            NativeWindowOf(w);
             if (main->windowHandle()) w->windowHandle()->setTransientParent(main->windowHandle());
         }
         if (form.border != Border::None)
@@ -422,7 +422,7 @@ QRect QtBackend::CentreArea(QWidget* w) const {
 bool QtBackend::Centre(QWidget* w) {
     const QRect over = CentreArea(w);
     if (!over.isValid()) return false;
-    w->winId();
+    NativeWindowOf(w);
     const QMargins m = w->windowHandle()->frameMargins();
     const QSize frame = w->size().grownBy(m);
     QScreen* screen = QGuiApplication::screenAt(over.center());

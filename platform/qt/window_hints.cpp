@@ -38,12 +38,26 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 }  // namespace
 
+unsigned long NativeWindowOf(QWidget* window) {
+    if (!window) return 0;
+    window = window->window();
+    if (!window->windowHandle()) {
+        // winId() marks the window native, and Qt then marks its siblings (the
+        // other children of its parent) native as well unless told not to.
+        const bool before = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+        window->winId();
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, before);
+    }
+    return window->windowHandle() ? static_cast<unsigned long>(window->windowHandle()->winId()) : 0;
+}
+
 void SetTitleBar(QWidget* window, TitleBar bar) {
     if (!window) return;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return;
     xcb_connection_t* c = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = static_cast<xcb_window_t>(NativeWindowOf(window));
     const xcb_atom_t hints = Atom(c, "_MOTIF_WM_HINTS");
     if (hints == XCB_ATOM_NONE) return;
 
@@ -67,7 +81,7 @@ std::optional<QPoint> ClientPlaceOnScreen(QWidget* window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return std::nullopt;
     xcb_connection_t* c = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = static_cast<xcb_window_t>(NativeWindowOf(window));
     const xcb_setup_t* setup = xcb_get_setup(c);
     if (!setup) return std::nullopt;
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;

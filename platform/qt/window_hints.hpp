@@ -19,6 +19,12 @@ enum class TitleBar {
     CaptionMinimiseClose,     // a title, minimise and close (the main window)
 };
 
+// The native window of a top-level widget, created if need be. Unlike a bare
+// QWidget::winId() this leaves the window's siblings alone: Qt would make them
+// native too, and a message box parented to the main window would turn the
+// main window's menu bar and client area into X windows of their own.
+unsigned long NativeWindowOf(QWidget* window);
+
 // Writes the hints on the window's native window (created if need be). Call
 // again after show(): Qt rewrites its own version of them when it maps a window.
 void SetTitleBar(QWidget* window, TitleBar bar);

@@ -14,6 +14,7 @@
 
 #include "core/main_form.hpp"
 #include "platform/qt/form_window.hpp"
+#include "platform/qt/window_hints.hpp"
 #include "qt_session.hpp"
 #include "shell/windows.hpp"
 
@@ -334,6 +335,21 @@ TEST(QtWindows, MessageBoxesHaveTheirButtonsAndIcons) {
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     answer(QMessageBox::Yes);
     EXPECT_EQ(s.backend.ShowMessageBox("Leave?", "Exit", BoxKind::YesNo), BoxAnswer::Yes);
+}
+
+// A box gets a native window of its own for its hints; the window it belongs
+// to must stay one native window. Native children are separate X windows: the
+// main window would flicker, and to the desktop they look like extra windows.
+TEST(QtWindows, ABoxsNativeWindowLeavesItsParentsChildrenAlone) {
+    QtSession s;
+    s.ToMainWindow();
+    QWidget* main = s.backend.Window(FormId::MainForm);
+    ASSERT_NE(main, nullptr);
+    QMessageBox box(main);
+    EXPECT_NE(ui::NativeWindowOf(&box), 0UL);
+    for (QWidget* child : main->findChildren<QWidget*>())
+        if (!child->isWindow())
+            EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->metaObject()->className();
 }
 
 TEST(QtWindows, KeyboardPressesReachTheGame) {
