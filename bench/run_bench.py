@@ -4,33 +4,30 @@ the in-process scene-change time and the headless figures, in one run.
 
     python3 bench/run_bench.py --build build [--runs 5]
 
-Needs Xvfb, xdotool and a build of the tree (the game, bench/ and the tests'
-support library). Every X measurement runs on a private Xvfb display found
-with -displayfd. Paint times come from the X server's DAMAGE reports on a
+Needs Xvfb, xdotool and a build of the tree (the game, bench/, the tests'
+support library and the element places program). Every X measurement runs on
+a private Xvfb display (tests/support/xdriver.py, no window manager). Paint times come from the X server's DAMAGE reports on a
 connection the script blocks on (xwatch.py), never from polling the screen.
 """
 import argparse
 import glob
 import json
 import os
-import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'support'))
 from xwatch import XWatch, MAP_NOTIFY, UNMAP_NOTIFY, DESTROY_NOTIFY  # noqa: E402
+from xdriver import DriverError, Places, XSession  # noqa: E402
 
 START_SIZE = (495, 310)        # the start window
 MAIN_CLIENT = (768, 445)       # the main window's client area, under its menu bar
 TITLE_SEQUENCE_S = 16.0        # START GAME shows after the third title card
 DOUBLE_CLICK_GAP_S = 0.45      # Qt's double-click interval is 400 ms
-# The dance floor lies right of the lobby; its way back is the left arrow.
-# Centres of RightButton (8520,1920 585x1500) and LeftButton (480,1920 585x1500), twips / 15.
-RIGHT_ARROW = ((8520 + 585 // 2) // 15, (1920 + 1500 // 2) // 15)
-LEFT_ARROW = ((480 + 585 // 2) // 15, (1920 + 1500 // 2) // 15)
 CLK_TCK = os.sysconf('SC_CLK_TCK')
 
 
@@ -44,28 +41,8 @@ def median(xs):
     return statistics.median(xs) if xs else float('nan')
 
 
-def start_xvfb():
-    r, w = os.pipe()
-    proc = subprocess.Popen(['Xvfb', '-displayfd', str(w), '-screen', '0', '1280x1024x24',
-                             '-nolisten', 'tcp', '-noreset'],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    with os.fdopen(r) as f:
-        num = f.readline().strip()
-    if not num:
-        proc.kill()
-        raise BenchError('Xvfb did not start')
-    return proc, ':' + num
-
-
 def stop(proc):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+    XSession.end(proc)
 
 
 def vm_hwm_kib(pid):
@@ -101,15 +78,8 @@ def cpu_over(pid, seconds):
     return sum(per.values()), per
 
 
-def xdotool(env, *args):
-    r = subprocess.run(['xdotool'] + [str(a) for a in args], env=env, capture_output=True, text=True)
-    if r.returncode != 0:
-        raise BenchError('xdotool %s: %s' % (' '.join(map(str, args)), r.stderr.strip()))
-
-
-def window_name(env, win):
-    return subprocess.run(['xdotool', 'getwindowname', str(win)], env=env, check=True,
-                          capture_output=True, text=True).stdout.rstrip('\n')
+def window_name(xs, win):
+    return xs.window_info('0x%x' % win)[0]
 
 
 # ------------------------------------------------------------------ X runs
@@ -117,12 +87,14 @@ def window_name(env, win):
 class Session:
     """One program on the private display, watched through DAMAGE reports."""
 
-    def __init__(self, watch, env, argv, cwd):
-        self.watch, self.env = watch, env
+    def __init__(self, watch, xs, argv):
+        self.watch, self.xs = watch, xs
         watch.drain()
         self.t0 = time.monotonic()
-        self.proc = subprocess.Popen(argv, env=env, cwd=cwd,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        # Nothing of the caller's toolkit or sound settings: the same start for
+        # the game and the bare window.
+        self.proc = xs.launch(argv, env={'SDL_AUDIODRIVER': 'dummy'}, stderr=subprocess.PIPE,
+                              unset=[k for k in xs.env if k.startswith(('QT_', 'SDL_')) and k != 'QT_QPA_PLATFORM'])
 
     def first_paint(self, size):
         got = self.watch.wait_first_paint(size[0], size[1], timeout=30)
@@ -149,16 +121,16 @@ class Session:
         stop(self.proc)
 
 
-def play_game(watch, env, game, route, cwd):
+def play_game(watch, xs, game, places, route):
     """One run of the real game: start-up time, CPU on the dance floor, then the
     whole route to the ending window, and the peak RSS at its end."""
-    s = Session(watch, env, [game], cwd)
+    s = Session(watch, xs, [game])
     try:
         startup, start_win = s.first_paint(START_SIZE)
         start_click = route[0]
         assert start_click['form'] == 'start'
         time.sleep(max(0.0, s.t0 + TITLE_SEQUENCE_S + 0.5 - time.monotonic()))
-        xdotool(env, 'mousemove', '--window', start_win, start_click['x'], start_click['y'], 'click', 1)
+        xs.xdotool('mousemove', '--window', start_win, start_click['x'], start_click['y'], 'click', 1)
         main_win, geo = s.wait_map(lambda win, g: g[2] == MAIN_CLIENT[0] and g[3] >= MAIN_CLIENT[1],
                                    'the main window')
         top = geo[3] - MAIN_CLIENT[1]  # the menu bar sits above the client area
@@ -167,35 +139,35 @@ def play_game(watch, env, game, route, cwd):
         def click(x, y):
             if last[0] == (x, y):
                 time.sleep(max(0.0, last[1] + DOUBLE_CLICK_GAP_S - time.monotonic()))
-            xdotool(env, 'mousemove', '--window', main_win, x, y + top, 'click', 1)
+            xs.xdotool('mousemove', '--window', main_win, x, y + top, 'click', 1)
             last[0], last[1] = (x, y), time.monotonic()
 
         time.sleep(0.5)
-        click(*RIGHT_ARROW)   # the dance floor, with the light show running
+        # The dance floor lies right of the lobby; its way back is the left arrow.
+        click(*places.click('MainForm', 'RightButton'))   # the light show running
         time.sleep(1.0)
         cpu, per_thread = cpu_over(s.proc.pid, 10.0)
-        click(*LEFT_ARROW)    # back to the lobby, where the route begins
+        click(*places.click('MainForm', 'LeftButton'))    # back to the lobby, where the route begins
         for step in route[1:]:
             if step['form'] != 'main':
                 raise BenchError('the route clicks a window the script does not know: %r' % step)
             click(step['x'], step['y'])
             for title in step['boxes']:
                 box, _ = s.wait_map(lambda win, g: win != main_win, 'the box "%s"' % title)
-                name = window_name(env, box)
+                name = window_name(xs, box)
                 if name != title:
                     raise BenchError('expected the box "%s", got "%s"' % (title, name))
                 # Return on the box, through the keyboard focus the way a key
                 # press of the player arrives. A key that comes before Qt has
                 # made the new box active is lost, so it is pressed again.
                 for attempt in range(5):
-                    subprocess.run(['xdotool', 'windowfocus', '--sync', str(box), 'key', 'Return'], env=env,
-                                   capture_output=True, timeout=10)
+                    xs.xdotool('windowfocus', '--sync', box, 'key', 'Return', check=False)
                     if s.wait_gone(box, timeout=2, fail=attempt == 4):
                         break
                 last[0] = None
             if step['ending']:
                 end, _ = s.wait_map(lambda win, g: win != main_win, 'the ending window')
-                name = window_name(env, end)
+                name = window_name(xs, end)
                 if name != 'Good going!':
                     raise BenchError('expected the ending window, got "%s"' % name)
             elif not step['boxes']:
@@ -209,15 +181,15 @@ def play_game(watch, env, game, route, cwd):
         s.close()
 
 
-def bare_run(watch, env, bare, cwd):
+def bare_run(watch, xs, bare):
     """The bare window: its start-up time (frameless, the start window's size),
     then a second one at the main window's client size for memory and idle CPU."""
-    s = Session(watch, env, [bare, '%dx%d' % START_SIZE, 'frameless'], cwd)
+    s = Session(watch, xs, [bare, '%dx%d' % START_SIZE, 'frameless'])
     try:
         startup, _ = s.first_paint(START_SIZE)
     finally:
         s.close()
-    s = Session(watch, env, [bare, '%dx%d' % MAIN_CLIENT], cwd)
+    s = Session(watch, xs, [bare, '%dx%d' % MAIN_CLIENT])
     try:
         s.first_paint(MAIN_CLIENT)
         time.sleep(1.0)
@@ -265,7 +237,8 @@ def main():
     bare = os.path.join(build, 'bench/rv-bare-window')
     repaint = os.path.join(build, 'bench/rv-bench-repaint')
     headless = os.path.join(build, 'bench/rv-bench-headless')
-    for exe in (game, bare, repaint, headless):
+    places_program = os.path.join(build, 'tests/blackbox/rv_element_places')
+    for exe in (game, bare, repaint, headless, places_program):
         if not os.access(exe, os.X_OK):
             raise BenchError('missing %s: build the tree first' % exe)
 
@@ -273,31 +246,29 @@ def main():
              subprocess.run([headless, 'route'], check=True, capture_output=True, text=True).stdout.splitlines()]
     rooms = {step['room'] for step in route if step['form'] == 'main'} | {2}
     figures = {}
+    places = Places(places_program)
 
     base_env = {k: v for k, v in os.environ.items() if not k.startswith(('QT_', 'SDL_'))}
-    base_env['SDL_AUDIODRIVER'] = 'dummy'
-    xvfb, display = start_xvfb()
     watch = None
-    try:
-        env = dict(base_env, DISPLAY=display, QT_QPA_PLATFORM='xcb')
-        watch = XWatch(display)
-        with tempfile.TemporaryDirectory(prefix='rv-bench-') as cwd:
+    # No window manager: what is timed is the game and the X server alone.
+    with XSession(wm=False) as xs:
+        try:
+            watch = XWatch(xs.display)
             # One unmeasured run of each warms the file cache.
-            bare_run(watch, env, bare, cwd)
-            s = Session(watch, env, [game], cwd)
+            bare_run(watch, xs, bare)
+            s = Session(watch, xs, [game])
             s.first_paint(START_SIZE)
             s.close()
             g, b = [], []
             for i in range(runs):
-                b.append(bare_run(watch, env, bare, cwd))
-                g.append(play_game(watch, env, game, route, cwd))
+                b.append(bare_run(watch, xs, bare))
+                g.append(play_game(watch, xs, game, places, route))
                 print('  run %d: start-up %.0f / %.0f ms, peak RSS %.1f / %.1f MiB, CPU %.2f / %.2f %%' % (
                     i + 1, g[-1][0] * 1000, b[-1][0] * 1000, g[-1][1] / 1024, b[-1][1] / 1024,
                     g[-1][2], b[-1][2]), file=sys.stderr)
-    finally:
-        if watch:
-            watch.close()
-        stop(xvfb)
+        finally:
+            if watch:
+                watch.close()
 
     threads = {}
     for _, _, _, per in g:
@@ -362,6 +333,6 @@ def main():
 if __name__ == '__main__':
     try:
         sys.exit(main())
-    except BenchError as e:
+    except (BenchError, DriverError) as e:
         print('run_bench: %s' % e, file=sys.stderr)
         sys.exit(1)

@@ -1,6 +1,6 @@
-// Prints where the player finds things: every element of the main, start and
-// ending windows with its pixel rectangle in the client area and the pixel a
-// click aims at, plus the room descriptions the play-through compares with.
+// Prints where the player finds things: every element of the game's windows
+// with its pixel rectangle in the client area and the pixel a click aims at,
+// plus the room descriptions the play-through compares with.
 // The black-box script reads this instead of keeping its own copy of the tables.
 //
 // Output, one record a line, fields separated by tabs:
@@ -70,6 +70,9 @@ int main() {
     PrintForm(rv::MakeStartForm());
     PrintForm(rv::MakeEndForm());
     PrintForm(rv::MakeSlotsForm());
+    PrintForm(rv::MakeHelpForm());
+    PrintForm(rv::MakeCreditsForm());
+    PrintForm(rv::MakeAboutForm());
     namespace room = rv::txt::room;
     PrintText("room.Lobby", room::Lobby);
     PrintText("room.BarWithGirl", std::string(room::Bar) + room::BarGirlHere);

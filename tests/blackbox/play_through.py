@@ -20,26 +20,22 @@ screen is left in the working directory.
 """
 
 import argparse
-import ctypes
-import importlib.util
 import os
-import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xdriver  # noqa: E402
+from xdriver import DriverError, Places, XSession, log  # noqa: E402
 
 # The accessibility bindings live in Debian's own interpreter; a python3 found
 # earlier on PATH may not have them.
-if importlib.util.find_spec("pyatspi") is None and os.path.realpath(sys.executable) != os.path.realpath(
-        "/usr/bin/python3") and os.path.exists("/usr/bin/python3"):
-    os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+xdriver.use_debian_python()
 
 POLL = 0.25            # between two looks at the screen or the accessibility tree
 OVERALL_TIMEOUT = 240  # seconds for the whole run, start window included
-SCREEN = "1280x1024x24"
 
 MAIN_TITLE = "Rocco Velvet"
 END_TITLE = "Good going!"
@@ -71,287 +67,26 @@ CLUB = ["bar", "lobby", "dance"]                          # west to east
 STREET = ["dsfront", "street", "clothing", "lounge"]      # west to east
 
 
-class Failure(Exception):
+class Failure(DriverError):
     pass
-
-
-def _die_with_parent():
-    # Runs in each child before exec: should this script be killed outright, the
-    # kernel ends the X server, the buses and the game with it.
-    PR_SET_PDEATHSIG = 1
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-    except (OSError, AttributeError):
-        pass
 
 
 class OutOfTime(Exception):
     pass
 
 
-def log(msg):
-    print(f"[{time.strftime('%H:%M:%S')}] {msg}", flush=True)
-
-
-# ----------------------------------------------------------------- element table
-
-class Places:
-    """The element tables as the game's own rv_element_places prints them."""
-
-    def __init__(self, program):
-        out = subprocess.run([program], check=True, capture_output=True, text=True, timeout=30).stdout
-        self.forms, self.elements, self.texts, self.menus = {}, {}, {}, {}
-        for line in out.splitlines():
-            f = line.split("\t")
-            if f[0] == "form":
-                self.forms[f[1]] = {"caption": f[2], "w": int(f[3]), "h": int(f[4])}
-            elif f[0] == "el":
-                self.elements[(f[1], f[2])] = {
-                    "kind": f[3], "rect": tuple(int(v) for v in f[4:8]), "click": (int(f[8]), int(f[9])),
-                    "caption": f[10], "description": f[11]}
-            elif f[0] == "text":
-                self.texts[f[1]] = f[2]
-            elif f[0] == "menu":
-                self.menus.setdefault((f[1], f[2]), []).append(f[3])
-        for needed in ("MainForm", "FrmStart", "FrmEnd"):
-            if needed not in self.forms:
-                raise Failure(f"the element table has no window {needed}")
-
-    def el(self, form, name):
-        try:
-            return self.elements[(form, name)]
-        except KeyError:
-            raise Failure(f"the element table has no element {name} in {form}") from None
-
-    def click(self, form, name):
-        return self.el(form, name)["click"]
-
-    def menu_items(self, form, menu):
-        return self.menus.get((form, menu), [])
-
-
-# ----------------------------------------------------------------- the X session
-
-class Session:
-    """Xvfb, openbox, a session bus with the accessibility bus, and the game."""
-
-    def __init__(self, game, workdir):
-        self.game_path = game
-        self.workdir = workdir
-        self.procs = []          # helpers, each the leader of its own process group
-        self.game = None
-        self.display = None
-        self.env = dict(os.environ)
-        self.game_log = os.path.join(workdir, "blackbox_game.log")
-        # A runtime directory of our own: the accessibility bus keeps its socket there.
-        self.runtime_dir = tempfile.mkdtemp(prefix="rv-blackbox-")
-        self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
-        # Saved games go to a data folder of the run's own, never the player's.
-        self.data_home = os.path.join(self.runtime_dir, "data")
-        self.env["XDG_DATA_HOME"] = self.data_home
-
-    def _spawn(self, argv, env, **kw):
-        p = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent, **kw)
-        self.procs.append(p)
-        return p
-
-    def start_x(self):
-        r, w = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
-                    self.env, pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline:
-                raise Failure("Xvfb did not tell its display number")
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise Failure("Xvfb ended before it opened a display")
-            number += chunk
-        os.close(r)
-        self.display = ":" + number.decode().strip()
-        self.env["DISPLAY"] = self.display
-        # Nothing of the caller's desktop may leak in.
-        for var in ("WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
-            self.env.pop(var, None)
-        log(f"X server on {self.display}")
-
-    def start_wm(self):
-        self._spawn(["openbox", "--sm-disable"], self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-            if "window id" in out:
-                return
-            time.sleep(POLL)
-        raise Failure("the window manager did not come up")
-
-    def start_bus(self):
-        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], self.env,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise Failure("the session bus did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        # The accessibility bus and its registry, started at once rather than on
-        # the first request, so the game finds them when it opens its windows.
-        launcher = "/usr/libexec/at-spi-bus-launcher"
-        if os.path.exists(launcher):
-            self._spawn([launcher, "--launch-immediately"], self.env, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
-        # This process reads the tree, so it joins the same buses.
-        os.environ["DISPLAY"] = self.display
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        os.environ["XDG_RUNTIME_DIR"] = self.runtime_dir
-
-    def start_game(self):
-        env = dict(self.env)
-        env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                    "SDL_AUDIODRIVER": "dummy", "QT_ACCESSIBILITY": "1"})
-        env.pop("QT_SCALE_FACTOR", None)
-        env.pop("QT_SCREEN_SCALE_FACTORS", None)
-        self.game_log_file = open(self.game_log, "w")
-        self.game = subprocess.Popen([self.game_path], env=env, cwd=self.workdir, stdout=self.game_log_file,
-                                     stderr=subprocess.STDOUT, start_new_session=True,
-                                     preexec_fn=_die_with_parent)
-        self.started_at = time.monotonic()
-        log(f"game started, pid {self.game.pid}")
-
-    def x(self, argv, check=True):
-        res = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=20)
-        if check and res.returncode != 0:
-            raise Failure(f"{' '.join(argv)} failed: {res.stderr.strip()}")
-        return res.stdout
-
-    def screenshot(self, name):
-        if not self.display:
-            return
-        path = os.path.join(self.workdir, name)
-        try:
-            subprocess.run(["import", "-window", "root", path], env=self.env, timeout=30,
-                           capture_output=True)
-            log(f"screenshot: {path}")
-        except (OSError, subprocess.SubprocessError) as e:
-            log(f"no screenshot: {e}")
-
-    def stop(self):
-        if self.game and self.game.poll() is None:
-            self.game.terminate()
-            try:
-                self.game.wait(5)
-            except subprocess.TimeoutExpired:
-                self.game.kill()
-                self.game.wait(5)
-        for p in reversed(self.procs):
-            try:
-                os.killpg(p.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        for p in reversed(self.procs):
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                try:
-                    os.killpg(p.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                p.wait(5)
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
-
-
-# ----------------------------------------------------------------- accessibility
-
-class Tree:
-    """The game's accessibility tree: its windows and the widgets of the elements."""
-
-    def __init__(self, session):
-        import pyatspi  # after the session bus is known
-        self.at = pyatspi
-        self.session = session
-        self.app = None
-        self.cache = {}
-
-    def find_app(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            desktop = self.at.Registry.getDesktop(0)
-            desktop.clearCache()
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is None:
-                    continue
-                try:
-                    pid = app.get_process_id()
-                except Exception:  # an application that went away meanwhile
-                    continue
-                if pid == self.session.game.pid:
-                    self.app = app
-                    return app
-            time.sleep(POLL)
-        raise Failure("the game never appeared on the accessibility bus")
-
-    def window(self, title):
-        """The top-level accessible with this name, or None."""
-        self.app.clearCache()
-        for i in range(self.app.childCount):
-            w = self.app.getChildAtIndex(i)
-            if w is not None and w.name == title:
-                return w
-        return None
-
-    def walk(self, root):
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            if node is None:
-                continue
-            yield node
-            for i in range(node.childCount):
-                stack.append(node.getChildAtIndex(i))
-
-    def widget(self, win, form, name, places):
-        """The accessible of an element: by its caption or description and its kind."""
-        key = (form, name)
-        if key in self.cache:
-            return self.cache[key]
-        el = places.el(form, name)
-        want_role = {"button": self.at.ROLE_PUSH_BUTTON, "label": self.at.ROLE_LABEL,
-                     "image": self.at.ROLE_IMAGE}.get(el["kind"])
-        found = []
-        for node in self.walk(win):
-            if node.getRole() != want_role:
-                continue
-            if el["kind"] == "button" and node.name == el["caption"]:
-                found.append(node)
-            elif el["kind"] == "image" and node.name == el["description"]:
-                found.append(node)
-            elif el["kind"] == "label" and node.description == el["description"] and el["description"]:
-                found.append(node)
-        if len(found) != 1:
-            raise Failure(f"{name}: {len(found)} widgets in the accessibility tree match "
-                          f"('{el['caption'] or el['description']}', a {el['kind']})")
-        self.cache[key] = found[0]
-        return found[0]
-
-    def name(self, node):
-        node.clearCache()
-        return node.name
-
-    def showing(self, node):
-        node.clearCache()
-        return node.getState().contains(self.at.STATE_SHOWING)
-
-
 # ----------------------------------------------------------------- the player
 
 class Player:
-    def __init__(self, session, places, save_restart_load=False):
+    def __init__(self, xs, game, places, data_home, save_restart_load=False):
         self.save_restart_load = save_restart_load
-        self.s = session
+        self.xs = xs
+        self.game = game
+        self.started_at = time.monotonic()
+        self.data_home = data_home
         self.p = places
-        self.tree = Tree(session)
+        self.tree = xs.tree(pid=game.pid)
+        self.widgets = {}          # accessibles of the main window's elements, by name
         self.main = None           # X window id of the main window
         self.main_acc = None
         self.boxes = []            # titles of the boxes closed so far
@@ -363,42 +98,20 @@ class Player:
 
     def game_windows(self):
         """Visible top-level windows of the game: {window id: title}."""
-        out = self.s.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.s.game.pid)], check=False)
-        wins = {}
-        for wid in out.split():
-            name = self.s.x(["xdotool", "getwindowname", wid], check=False).rstrip("\n")
-            wins[wid] = name
-        return wins
+        return self.xs.windows(pid=self.game.pid)
 
     def geometry(self, wid):
-        """Screen place and size of a window. xwininfo translates the place to the
-        root window itself; xdotool's own report counts a reparenting window
-        manager's frame twice."""
-        out = self.s.x(["xwininfo", "-id", wid])
-        g = {}
-        for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"), ("w", "Width"),
-                           ("h", "Height")):
-            m = re.search(r"^\s*" + label + r":\s*(-?\d+)", out, re.M)
-            if not m:
-                raise Failure(f"xwininfo tells no {label} for window {wid}")
-            g[key] = int(m.group(1))
-        return g["x"], g["y"], g["w"], g["h"]
+        return self.xs.geometry(wid)
 
     def client_origin(self, wid, form):
-        """Screen place of the client area's top-left pixel: the client area
-        fills the window's width and lies at its bottom, under the menu bar."""
-        x, y, w, h = self.geometry(wid)
-        f = self.p.forms[form]
-        if w != f["w"] or h < f["h"]:
-            raise Failure(f"{form} window is {w} x {h}, its client area should be {f['w']} x {f['h']}")
-        return x, y + h - f["h"]
+        return self.xs.client_origin(wid, self.p, form)
 
     def active_window(self):
-        return self.s.x(["xdotool", "getactivewindow"], check=False).strip()
+        return self.xs.active_window()
 
     def check_alive(self):
-        if self.s.game.poll() is not None:
-            raise Failure(f"the game ended unexpectedly with status {self.s.game.returncode}")
+        if self.game.poll() is not None:
+            raise Failure(f"the game ended unexpectedly with status {self.game.returncode}")
 
     def wait(self, what, predicate, timeout=10):
         deadline = time.monotonic() + timeout
@@ -412,18 +125,8 @@ class Player:
             time.sleep(POLL)
 
     def click_at(self, wid, form, x, y):
-        # Two presses on one pixel in quick succession would make a double click,
-        # which a player paging through a conversation does not mean.
-        spot, when = self.last_click
-        gap = time.monotonic() - when
-        if spot == (wid, x, y) and gap < 0.6:
-            time.sleep(0.6 - gap)
         ox, oy = self.client_origin(wid, form)
-        # One xdotool run: the server takes the move and the press in order.
-        # (No --sync: it waits for a move that never comes when the pointer
-        # already rests on the spot.)
-        self.s.x(["xdotool", "mousemove", str(ox + x), str(oy + y), "click", "1"])
-        self.last_click = ((wid, x, y), time.monotonic())
+        self.xs.click_screen(ox + x, oy + y)
 
     def click(self, name):
         """A click at the middle of a main-window element."""
@@ -432,17 +135,17 @@ class Player:
         self.click_at(self.main, "MainForm", x, y)
 
     def hover(self, name):
-        x, y = self.p.click("MainForm", name)
-        ox, oy = self.client_origin(self.main, "MainForm")
-        self.s.x(["xdotool", "mousemove", str(ox + x), str(oy + y)])
+        self.xs.hover_element(self.main, self.p, "MainForm", name)
 
     # ---- reading the main window
 
     def w(self, name):
-        return self.tree.widget(self.main_acc, "MainForm", name, self.p)
+        if name not in self.widgets:
+            self.widgets[name] = self.tree.element(self.main_acc, self.p, "MainForm", name)
+        return self.widgets[name]
 
     def comments(self):
-        return self.tree.name(self.w("Comments"))
+        return self.tree.text(self.w("Comments"))
 
     def shown(self, name):
         return self.tree.showing(self.w(name))
@@ -450,7 +153,7 @@ class Player:
     def inventory(self):
         items = []
         for i in range(1, 7):
-            text = self.tree.name(self.w(f"Inv({i})")).strip()
+            text = self.tree.text(self.w(f"Inv({i})")).strip()
             items.append(text)
         return items
 
@@ -500,7 +203,7 @@ class Player:
             self.press_ok(wid, title)
             how = "a click on OK"
         else:
-            self.s.x(["xdotool", "key", "--clearmodifiers", "Return"])
+            self.xs.key("Return")
             how = "Return"
         self.wait(f"the box '{title}' to close", lambda: wid not in self.game_windows())
         log(f"box {len(self.boxes)} '{title}' closed by {how}")
@@ -510,7 +213,7 @@ class Player:
             self.wait("the box to take the keyboard focus", lambda: self.active_window() == wid, timeout=3)
             return True
         except Failure:
-            note = f"a message box ({self.s.x(['xdotool', 'getwindowname', wid], check=False).strip()}) " \
+            note = f"a message box ({self.game_windows().get(wid, '?')}) " \
                    f"did not take the keyboard focus; the active window was {self.active_window() or 'none'}"
             self.notes.append(note)
             log("note: " + note)
@@ -527,7 +230,7 @@ class Player:
         bx, by, bw, bh = self.geometry(wid)
         if not (bx <= ext.x and ext.x + ext.width <= bx + bw and by <= ext.y and ext.y + ext.height <= by + bh):
             raise Failure(f"the OK button of '{title}' lies at {ext.x},{ext.y} outside its box at {bx},{by}")
-        self.s.x(["xdotool", "mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1"])
+        self.xs.click_screen(ext.x + ext.width // 2, ext.y + ext.height // 2)
 
     def answer_yes(self, title):
         """Waits for a question, checks its title and answers Yes with a click."""
@@ -549,10 +252,10 @@ class Player:
         items = [c for c in self.p.menu_items("MainForm", "&Game")]
         if caption not in items:
             raise Failure(f"the Game menu has no item '{caption}': {items}")
-        self.s.x(["xdotool", "windowactivate", "--sync", self.main], check=False)
+        self.xs.xdotool("windowactivate", "--sync", self.main, check=False)
         keys = ["alt+g"] + ["Down"] * items.index(caption) + ["Return"]
         for key in keys:
-            self.s.x(["xdotool", "key", "--clearmodifiers", key])
+            self.xs.key(key)
             time.sleep(0.3)
         log(f"Game menu: '{caption}'")
 
@@ -574,10 +277,10 @@ class Player:
         name_box = self.wait(f"the window '{SAVE_NAME_TITLE}'", lambda: self.find_window(SAVE_NAME_TITLE))
         if not self.wait_focus(name_box):
             raise Failure(f"'{SAVE_NAME_TITLE}' did not take the keyboard focus")
-        self.s.x(["xdotool", "key", "--clearmodifiers", "Return"])
+        self.xs.key("Return")
         self.wait(f"'{SAVE_NAME_TITLE}' to close", lambda: name_box not in self.game_windows())
         self.close_box("Saved!")
-        saved = os.path.join(self.s.data_home, "rocco-velvet", "saves", "slot1.sav")
+        saved = os.path.join(self.data_home, "rocco-velvet", "saves", "slot1.sav")
         if not os.path.exists(saved):
             raise Failure(f"no save file at {saved}")
         with open(saved, encoding="utf-8") as f:
@@ -664,11 +367,11 @@ class Player:
         self.wait("the conversation to start", lambda: self.shown("CmdNext") or self.shown("CmdOK"))
         pages = 0
         while self.shown("CmdNext"):
-            before = (self.tree.name(self.w("Dialog1")), self.tree.name(self.w("Dialog2")))
+            before = (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2")))
             self.click("CmdNext")
             pages += 1
             self.wait("the next line", lambda: self.shown("CmdOK") or
-                      (self.tree.name(self.w("Dialog1")), self.tree.name(self.w("Dialog2"))) != before)
+                      (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2"))) != before)
             if pages > 40:
                 raise Failure("a conversation does not end")
         if not self.shown("CmdOK"):
@@ -682,11 +385,11 @@ class Player:
         self.wait("the conversation to page", lambda: self.shown("CmdNext"))
         self.click("CmdNext")
         time.sleep(0.5)
-        before = (self.tree.name(self.w("Dialog1")), self.tree.name(self.w("Dialog2")))
+        before = (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2")))
         self.talk(picture)
         self.click(picture)
         time.sleep(1.0)
-        after = (self.tree.name(self.w("Dialog1")), self.tree.name(self.w("Dialog2")))
+        after = (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2")))
         if after != before or not self.shown("CmdNext"):
             raise Failure(f"TALK on {picture} broke into the gift's conversation: {before} became {after}")
         log(f"TALK on {picture} left the gift's conversation running")
@@ -698,7 +401,7 @@ class Player:
         start = self.wait("the start window", lambda: self.start_window(), timeout=30)
         log("start window open")
         self.wait("'START GAME'", self.start_button_showing, timeout=40)
-        shown_after = time.monotonic() - self.s.started_at
+        shown_after = time.monotonic() - self.started_at
         # The title cards take four steps of four seconds; a timer never fires early
         # by more than a few percent.
         if shown_after < 14.0:
@@ -741,9 +444,10 @@ class Player:
         """Whether the start window's button is on screen (it is hidden until the
         title cards have run)."""
         caption = self.p.el("FrmStart", "cmdStart")["caption"]
-        self.tree.app.clearCache()
-        for top in range(self.tree.app.childCount):
-            for node in self.tree.walk(self.tree.app.getChildAtIndex(top)):
+        app = self.tree.application()
+        app.clearCache()
+        for top in range(app.childCount):
+            for node in self.tree.walk(app.getChildAtIndex(top)):
                 if node.getRole() == self.tree.at.ROLE_PUSH_BUTTON and node.name == caption:
                     return self.tree.showing(node)
         return False
@@ -884,7 +588,7 @@ class Player:
         x, y = self.p.click("FrmEnd", "Command1")
         self.click_at(end, "FrmEnd", x, y)
         try:
-            status = self.s.game.wait(15)
+            status = self.game.wait(15)
         except subprocess.TimeoutExpired:
             raise Failure("'GOOD BYE!' did not end the program") from None
         if status != 0:
@@ -901,16 +605,16 @@ def main():
                     help="save in the street, restart, load, and play on from the save")
     args = ap.parse_args()
 
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon", "import"):
-        if shutil.which(tool) is None:
-            print(f"missing tool: {tool}", file=sys.stderr)
-            return 1
-    if importlib.util.find_spec("pyatspi") is None:
-        print("missing the python3-pyatspi bindings", file=sys.stderr)
+    missing = xdriver.check_tools("dbus-daemon", atspi=True)
+    if missing:
+        print(f"missing: {', '.join(missing)}", file=sys.stderr)
         return 1
 
     places = Places(args.places)
-    session = Session(os.path.abspath(args.game), os.path.abspath(args.workdir))
+    for needed in ("MainForm", "FrmStart", "FrmEnd"):
+        places.form(needed)
+    workdir = os.path.abspath(args.workdir)
+    game_log = os.path.join(workdir, "blackbox_game.log")
 
     def out_of_time(signum, frame):
         raise OutOfTime(f"the play-through took longer than {OVERALL_TIMEOUT} s")
@@ -924,12 +628,17 @@ def main():
     signal.alarm(OVERALL_TIMEOUT + (90 if args.save_restart_load else 0))
     player = None
     began = time.monotonic()
+    xs = XSession(bus=True, atspi=True, workdir=workdir)
+    game = None
     try:
-        session.start_x()
-        session.start_wm()
-        session.start_bus()
-        session.start_game()
-        player = Player(session, places, args.save_restart_load)
+        xs.start()
+        log(f"X server on {xs.display}")
+        # Saved games go to the session's data folder, never the player's.
+        data_home = xs.env["XDG_DATA_HOME"]
+        game = xs.launch([os.path.abspath(args.game)], env={"SDL_AUDIODRIVER": "dummy"},
+                         log_name=os.path.basename(game_log))
+        log(f"game started, pid {game.pid}")
+        player = Player(xs, game, places, data_home, args.save_restart_load)
         player.start()
         player.play()
         signal.alarm(0)
@@ -937,18 +646,24 @@ def main():
         for note in player.notes:
             log("note: " + note)
         return 0
-    except (Failure, OutOfTime) as e:
+    except (DriverError, OutOfTime) as e:
         signal.alarm(0)
         log(f"FAILED: {e}")
         if player is not None:
             log(f"boxes so far: {player.boxes}")
-        session.screenshot("blackbox_failure.png")
+        if xs.display:
+            try:
+                path = os.path.join(workdir, "blackbox_failure.png")
+                xs.screenshot(path)
+                log(f"screenshot: {path}")
+            except (DriverError, OSError, subprocess.SubprocessError) as shot_error:
+                log(f"no screenshot: {shot_error}")
         return 1
     finally:
         signal.alarm(0)
-        session.stop()
-        if session.game is not None and os.path.exists(session.game_log):
-            with open(session.game_log) as f:
+        xs.stop()
+        if game is not None and os.path.exists(game_log):
+            with open(game_log) as f:
                 text = f.read().strip()
             if text:
                 log("game output:\n" + text)

@@ -1,85 +1,55 @@
+#!/usr/bin/env python3
 """What a screen reader finds in the running game: the start button by its
 caption (and pressing it starts the game), the verb buttons, the scene's
-objects by their descriptions, and the message area's current text."""
-import subprocess
+objects by their descriptions, and the message area's current text. The game
+runs on a private X server with its own session and accessibility buses.
+
+    accessibility.py GAME
+"""
+import atexit
+import os
 import sys
 import time
 
-import pyatspi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xdriver  # noqa: E402
 
-passed = failed = 0
+xdriver.use_debian_python()  # the accessibility bindings live in Debian's own interpreter
+import pyatspi  # noqa: E402
 
-
-def expect(what, ok):
-    global passed, failed
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-    return ok
+tally = xdriver.Tally()
+expect = tally.expect
+xs = xdriver.XSession(atspi=True).start()
+atexit.register(xs.stop)
 
 
 def finish():
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(0 if failed == 0 else 1)
+    code = tally.finish()
+    xs.stop()
+    sys.exit(code)
 
 
 def wait_for(seconds, probe):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under our feet while windows open and close
-            found = None
-        if found:
-            return found
-        time.sleep(0.5)
-    return None
+    return xdriver.wait_until(seconds, probe, poll=0.5)
 
 
-def game_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == "rocco-velvet":
-            return app
-    return None
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
+game = xs.launch([os.path.realpath(sys.argv[1])], env={"SDL_AUDIODRIVER": "dummy"})
+tree = xs.tree(pid=game.pid)
 
 
 def find(role, name=None, description=None, showing=None):
-    app = game_app()
-    if app is None:
-        return None
-    for node in walk(app):
-        if node.getRole() != role:
-            continue
-        if name is not None and node.name != name:
-            continue
-        if description is not None and node.description != description:
-            continue
-        if showing is not None and node.getState().contains(pyatspi.STATE_SHOWING) != showing:
-            continue
-        return node
-    return None
+    return tree.find(role, name, description, showing)
 
 
-def press(node):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() in ("press", "click"):
-            return action.doAction(i)
-    return False
+press = tree.press
+pressable = tree.pressable
 
 
-if not expect("the game is on the accessibility bus", wait_for(20, game_app) is not None):
+def xdotool(*args):
+    xs.xdotool(*args)
+
+
+if not expect("the game is on the accessibility bus", wait_for(20, lambda: tree.find_app(1)) is not None):
     finish()
 
 start = wait_for(40, lambda: find(pyatspi.ROLE_PUSH_BUTTON, "START GAME", showing=True))
@@ -103,9 +73,8 @@ expect('the label "INVENTORY"', find(pyatspi.ROLE_LABEL, "INVENTORY") is not Non
 arrow = find(pyatspi.ROLE_IMAGE, "exit arrow", showing=True)
 if expect("the exit arrow is in view", arrow is not None):
     ext = arrow.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2)],
-                   check=True)
-    subprocess.run(["xdotool", "mousemove_relative", "--", "1", "1"], check=True)
+    xdotool("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2)
+    xdotool("mousemove_relative", "--", "1", "1")
     area = wait_for(10, lambda: (lambda n: n if n is not None and n.name.strip() else None)(
         find(pyatspi.ROLE_LABEL, description="message area")))
     expect(f'the message area reads the hover text ({area.name if area else None!r})', area is not None)
@@ -120,14 +89,6 @@ if can is not None:
 
 
 # ---- Only what a mouse click could reach is offered as pressable.
-
-def pressable(node):
-    try:
-        action = node.queryAction()
-    except NotImplementedError:
-        return False
-    return any(action.getName(i).lower() in ("press", "click") for i in range(action.nActions))
-
 
 def press_named(role, name=None, description=None):
     node = wait_for(10, lambda: find(role, name, description, showing=True))
@@ -191,20 +152,20 @@ if expect('"Next >>" lies over "OK!"', nxt is not None and ok is not None):
     expect('"Next >>" is pressable', pressable(nxt))
     expect('the covered "OK!" is not pressable', not pressable(ok))
     # Tab goes round the buttons and never stops on the covered one.
-    subprocess.run(["xdotool", "search", "--name", "^Rocco Velvet", "windowactivate", "--sync"],
-                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    main_window = xs.find_window("Rocco Velvet")
+    if main_window:
+        xs.xdotool("windowactivate", "--sync", main_window, check=False)
     focused = []
     for _ in range(12):
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        xdotool("key", "Tab")
         time.sleep(0.3)
-        app = game_app()
-        for node in walk(app) if app is not None else []:
-            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.getState().contains(pyatspi.STATE_FOCUSED):
+        for node in tree.find_all(pyatspi.ROLE_PUSH_BUTTON):
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
                 focused.append(node.name)
     expect(f'Tab reaches the buttons ({sorted(set(focused))})', "Next >>" in focused and "TALK" in focused)
     expect('Tab never stops on the covered "OK!"', "OK!" not in focused)
     # Space on whatever has the focus now, and the talk still runs.
-    subprocess.run(["xdotool", "key", "space"], check=True)
+    xdotool("key", "space")
     time.sleep(0.5)
     # "Next >>" takes the focus when it shows, so Space may page the talk on;
     # what must not happen is the covered "OK!" ending it, which gives the
