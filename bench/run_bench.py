@@ -24,8 +24,9 @@ sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'support'))
 from xwatch import XWatch, MAP_NOTIFY, UNMAP_NOTIFY, DESTROY_NOTIFY  # noqa: E402
 from xdriver import DriverError, Places, XSession  # noqa: E402
 
-START_SIZE = (495, 310)        # the start window
-MAIN_CLIENT = (768, 445)       # the main window's client area, under its menu bar
+# The start window's size and the main window's client area (under its menu
+# bar), in pixels: read from the build's tables.json when the bench starts.
+START_SIZE = MAIN_CLIENT = None
 TITLE_SEQUENCE_S = 16.0        # START GAME shows after the third title card
 DOUBLE_CLICK_GAP_S = 0.45      # Qt's double-click interval is 400 ms
 CLK_TCK = os.sysconf('SC_CLK_TCK')
@@ -237,8 +238,7 @@ def main():
     bare = os.path.join(build, 'bench/rv-bare-window')
     repaint = os.path.join(build, 'bench/rv-bench-repaint')
     headless = os.path.join(build, 'bench/rv-bench-headless')
-    places_program = os.path.join(build, 'tests/blackbox/rv_element_places')
-    for exe in (game, bare, repaint, headless, places_program):
+    for exe in (game, bare, repaint, headless):
         if not os.access(exe, os.X_OK):
             raise BenchError('missing %s: build the tree first' % exe)
 
@@ -246,7 +246,10 @@ def main():
              subprocess.run([headless, 'route'], check=True, capture_output=True, text=True).stdout.splitlines()]
     rooms = {step['room'] for step in route if step['form'] == 'main'} | {2}
     figures = {}
-    places = Places(places_program)
+    places = Places(os.path.join(build, 'tables.json'))
+    global START_SIZE, MAIN_CLIENT
+    START_SIZE = (places.form('FrmStart')['w'], places.form('FrmStart')['h'])
+    MAIN_CLIENT = (places.form('MainForm')['w'], places.form('MainForm')['h'])
 
     base_env = {k: v for k, v in os.environ.items() if not k.startswith(('QT_', 'SDL_'))}
     watch = None

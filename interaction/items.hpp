@@ -11,4 +11,6 @@ inline constexpr const char* CreditCard = "Credit Card";
 inline constexpr const char* Ring = "Diamond Ring";
 inline constexpr const char* Rose = "Rose";
 inline constexpr const char* LoungePass = "Lounge Pass";
+// All of them, in the order the night hands them out.
+inline constexpr const char* kAll[] = {Coupon, Wine, Ticket, WinTicket, Mints, CreditCard, Ring, Rose, LoungePass};
 }  // namespace rv::item

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/game.hpp"
+#include "scenes/scene_table.hpp"
 
 namespace rv {
 
@@ -120,7 +121,7 @@ void Game::LoadScene(int room) {
         return;
     }
     if (const CloseUpRow* row = FindCloseUp(room)) {
-        LoadBackground("close.bmp");
+        LoadBackground(kCloseUpPicture);
         s.CurrentRoom = static_cast<std::int16_t>(room);
         SelectVerb(VerbLook);
         SetArrow(*this, LeftButton, row->left);
@@ -161,6 +162,29 @@ void Game::UnloadScene(int room) {
         Hide(Dialog1);
         Hide(Dialog2);
     }
+}
+
+namespace {
+ArrowShown Shown(ArrowSet a) {
+    return a == ArrowSet::Show ? ArrowShown::Show : a == ArrowSet::Hide ? ArrowShown::Hide : ArrowShown::Keep;
+}
+}  // namespace
+
+std::vector<SceneInfo> SceneTable() {
+    std::vector<SceneInfo> out;
+    for (const PlaceRow& row : kPlaces) {
+        SceneInfo info{row.room, row.picture, Shown(row.left), Shown(row.right), Shown(row.down), {}};
+        for (E e : row.fixed) info.objects.push_back({e, true});
+        for (const Conditional& c : row.conditional) info.objects.push_back({c.element, false});
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::vector<CloseUpInfo> CloseUpTable() {
+    std::vector<CloseUpInfo> out;
+    for (const CloseUpRow& row : kCloseUps) out.push_back({row.room, row.girl, row.home});
+    return out;
 }
 
 }  // namespace rv

@@ -4,7 +4,7 @@
 The game runs under its own X server with a small window manager (so message
 boxes get the keyboard focus), with its sound on SDL's dummy driver and with
 the accessibility bus up. The script clicks with xdotool at the middle of the
-elements the element table places (read from the rv_element_places program),
+elements the element table places (read from the tables.json the build prints),
 closes every message box with Return or a click on its OK button, checks every
 box's title in order, and reads the message area, the inventory and the scene
 objects through the accessibility interface, both to check some answers word for
@@ -14,7 +14,7 @@ With --save-restart-load the player also saves the game in the street (Game,
 Save Game..., a slot, the offered name), restarts, loads the save and plays on
 from there to the ending. The saves go to a data folder of the run's own.
 
-Usage: play_through.py <rocco-velvet> --places <rv_element_places> [--save-restart-load]
+Usage: play_through.py <rocco-velvet> --tables <tables.json> [--save-restart-load]
 Exit status 0 when the whole game was played; on a failure a screenshot of the
 screen is left in the working directory.
 """
@@ -599,7 +599,7 @@ class Player:
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("game", help="the rocco-velvet program")
-    ap.add_argument("--places", required=True, help="the rv_element_places program")
+    ap.add_argument("--tables", required=True, help="the tables.json the build prints")
     ap.add_argument("--workdir", default=os.getcwd(), help="where logs and a failure screenshot go")
     ap.add_argument("--save-restart-load", action="store_true",
                     help="save in the street, restart, load, and play on from the save")
@@ -610,7 +610,7 @@ def main():
         print(f"missing: {', '.join(missing)}", file=sys.stderr)
         return 1
 
-    places = Places(args.places)
+    places = Places(args.tables)
     for needed in ("MainForm", "FrmStart", "FrmEnd"):
         places.form(needed)
     workdir = os.path.abspath(args.workdir)

@@ -34,7 +34,7 @@ def qt_platform_plugins():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("game")
-    ap.add_argument("places")
+    ap.add_argument("places", help="the tables.json the build prints")
     ap.add_argument("--shots", default=os.environ.get("SHOT_DIR"))
     args = ap.parse_args()
     game, places = os.path.realpath(args.game), Places(args.places)

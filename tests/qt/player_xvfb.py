@@ -4,7 +4,7 @@ through the title sequence, presses START GAME, presses TAKE, and checks the
 screen and the window sizes; then starts it again on a screen at 200 % and
 compares a heading's text with the 1x one, pixel row by pixel row.
 
-    player_xvfb.py GAME PLACES_PROGRAM
+    player_xvfb.py GAME TABLES_JSON
 """
 import os
 import subprocess

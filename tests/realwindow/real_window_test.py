@@ -25,7 +25,7 @@ class Failure(Exception):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("game")
-    ap.add_argument("places")
+    ap.add_argument("places", help="the tables.json the build prints")
     ap.add_argument("--keep", help="a folder to keep the screenshots in")
     args = ap.parse_args()
     places = Places(args.places)

@@ -7,8 +7,8 @@ game there with the platform set explicitly, and how to stop every process it
 started, by its own process group, never by name. On top of that:
 
 - the game's windows, top-level only, by title, with their place and size;
-- clicks and hovers by element name, aimed by the element tables the game's
-  own places program prints (so no test keeps a copy of the geometry);
+- clicks and hovers by element name, aimed by the element tables the build
+  prints to tables.json (so no test keeps a copy of the geometry);
 - screenshots and pixels;
 - window hints (xprop);
 - the accessibility tree, as a screen reader reads it (pyatspi).
@@ -39,6 +39,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
+import tables  # noqa: E402
 
 DEFAULT_SCREEN = "1280x1024x24"
 POLL = 0.25
@@ -109,48 +112,37 @@ def _die_with_parent():
 class Places:
     """Where the player finds things: every window's client size and every
     element's pixel rectangle, the pixel a click aims at, its caption and its
-    description, as the game's own places program prints them."""
+    description, from the tables the build prints (BUILD/tables.json, made by
+    the rv-tables program; either may be named)."""
 
-    def __init__(self, program):
-        out = subprocess.run([program], check=True, capture_output=True, text=True, timeout=60).stdout
-        self.forms, self.elements, self.texts, self.menus = {}, {}, {}, {}
-        if out.lstrip().startswith("{"):
-            self._read_json(json.loads(out))
-        else:
-            self._read_lines(out)
-        if not self.forms:
-            raise DriverError(f"{program} printed no windows")
-
-    def _read_lines(self, out):
-        for line in out.splitlines():
-            f = line.split("\t")
-            if f[0] == "form":
-                self.forms[f[1]] = {"caption": f[2], "w": int(f[3]), "h": int(f[4])}
-            elif f[0] == "el":
-                self.elements[(f[1], f[2])] = {
-                    "kind": f[3], "rect": tuple(int(v) for v in f[4:8]), "click": (int(f[8]), int(f[9])),
-                    "caption": f[10], "description": f[11]}
-            elif f[0] == "text":
-                self.texts[f[1]] = f[2]
-            elif f[0] == "menu":
-                self.menus.setdefault((f[1], f[2]), []).append(f[3])
-
-    def _read_json(self, doc):
-        # The tables' JSON: windows with their elements in pixels.
-        for form in doc.get("forms", []):
-            name = form["name"]
-            self.forms[name] = {"caption": form.get("caption", ""), "w": int(form["width"]),
-                                "h": int(form["height"])}
-            for e in form.get("elements", []):
-                rect = e["pixels"] if "pixels" in e else e["rect"]
-                click = e.get("click") or (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+    def __init__(self, source):
+        try:
+            if os.path.isfile(source) and os.access(source, os.X_OK) and not source.endswith(".json"):
+                out = subprocess.run([source], check=True, capture_output=True, text=True, timeout=60).stdout
+                t = tables.Tables(json.loads(out))
+            else:
+                t = tables.load(source)
+        except (tables.TablesError, subprocess.CalledProcessError, ValueError) as e:
+            raise DriverError(f"cannot read the element tables from {source}: {e}") from None
+        self.tables = t
+        self.texts = dict(t.texts)
+        self.forms, self.elements, self.menus = {}, {}, {}
+        for name, form in t.forms.items():
+            w, h = t.client_px(name)
+            self.forms[name] = {"caption": form["caption"], "w": w, "h": h}
+            for e in form["elements"]:
+                px, click = e["px"], e["click"]
                 self.elements[(name, e["name"])] = {
-                    "kind": e.get("kind", ""), "rect": tuple(int(v) for v in rect),
-                    "click": tuple(int(v) for v in click), "caption": e.get("caption", ""),
-                    "description": e.get("description", "")}
-            for item in form.get("menuItems", []):
-                self.menus.setdefault((name, item["menu"]), []).append(item["caption"])
-        self.texts.update(doc.get("texts", {}))
+                    "kind": e["kind"], "rect": (px["x"], px["y"], px["width"], px["height"]),
+                    "click": (click["x"], click["y"]),
+                    # Only a button is known to a screen reader by its caption;
+                    # labels and pictures by their description.
+                    "caption": e["caption"] if e["kind"] == "button" else "",
+                    "description": e["description"]}
+            for m in form["menus"]:
+                self.menus[(name, m["caption"])] = [i["caption"] for i in m["items"]]
+        if not self.forms:
+            raise DriverError(f"{source} has no windows")
 
     def form(self, form):
         try:

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The tables the build prints agree with what the build made.
+
+    test_tables.py TABLES_JSON DATA_DIR ELEMENTS_DIR
+
+Every picture and sound the tables name must have been built (a missing one is
+a blank scene or a silent room at run time), and nothing may be built that no
+table names (a leftover the game never shows, shipped all the same). Every
+place, close-up and element must name pictures and sounds the tables list.
+"""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
+import tables  # noqa: E402
+
+TABLES = DATA_DIR = ELEMENTS_DIR = None
+
+
+class BuiltAsNamed(unittest.TestCase):
+    def setUp(self):
+        self.t = tables.load(TABLES)
+
+    def test_the_build_makes_exactly_the_named_files(self):
+        scenes, elements = self.t.picture_files()
+        for folder, named in ((DATA_DIR, scenes + self.t.sounds), (ELEMENTS_DIR, elements)):
+            with self.subTest(folder=folder):
+                built = set(os.listdir(folder))
+                self.assertEqual(sorted(set(named) - built), [], "named in the tables but not built")
+                self.assertEqual(sorted(built - set(named)), [], "built but named by no table")
+
+    def test_no_file_is_named_twice(self):
+        scenes, elements = self.t.picture_files()
+        for kind, files in (("picture", scenes + elements), ("sound", self.t.sounds)):
+            with self.subTest(kind=kind):
+                self.assertEqual(len(files), len(set(files)))
+        keys = [p["key"] for p in self.t.scene_pictures + self.t.element_pictures]
+        self.assertEqual(len(keys), len(set(keys)))
+
+    def test_places_name_listed_pictures_and_sounds(self):
+        scene_files = {p["file"] for p in self.t.scene_pictures}
+        for row in self.t.scenes + self.t.close_ups:
+            with self.subTest(place=row["name"]):
+                self.assertIn(row["picture"], scene_files)
+                self.assertIn(row["music"], self.t.sounds)
+
+    def test_elements_name_listed_pictures(self):
+        files = {p["file"] for p in self.t.element_pictures}
+        for form in self.t.forms.values():
+            for e in form["elements"]:
+                if e["picture"] is not None:
+                    with self.subTest(element=f"{form['name']}.{e['name']}"):
+                        self.assertIn(e["picture"]["file"], files)
+                        self.assertEqual(e["kind"], "image")
+
+    def test_scene_objects_are_main_window_pictures_inside_the_scene(self):
+        for row in self.t.scenes:
+            for obj in row["objects"]:
+                with self.subTest(place=row["name"], element=obj["element"]):
+                    e = self.t.element("MainForm", obj["element"])
+                    self.assertIsNotNone(e["picture"])
+                    x, y, w, h = obj["rect"]
+                    # A cut reaching wholly past the scene's picture would show nothing of it.
+                    self.assertLess(x, self.t.scene_w)
+                    self.assertLess(y, self.t.scene_h)
+                    self.assertGreater(x + w, 0)
+                    self.assertGreater(y + h, 0)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    TABLES, DATA_DIR, ELEMENTS_DIR = sys.argv[1:4]
+    unittest.main(argv=sys.argv[:1])
