@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool openbox x11-utils
   at-spi2-core python3-pyatspi dbus-x11
   dpkg-dev file
+  emscripten chromium python3-websocket python3-fonttools
 )
 
 missing=()

@@ -1,0 +1,421 @@
+#include "platform/web/web_backend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/game.hpp"
+#include "core/keyboard.hpp"
+#include "shell/saves.hpp"
+#include "web_asset_lists.hpp"
+
+// ---------------------------------------------------------------- the page's side
+// Each of these is a method of the page script (page.js); the C++ side only
+// hands over plain values and strings.
+
+EM_JS(void, rv_js_sync, (int form, const char* json), { RV.sync(form, UTF8ToString(json)); });
+EM_JS(void, rv_js_show_window, (int form, int modal), { RV.showWindow(form, !!modal); });
+EM_JS(void, rv_js_close_window, (int form), { RV.closeWindow(form); });
+EM_JS(void, rv_js_play, (const char* url, int looped), { RV.play(UTF8ToString(url), !!looped); });
+EM_JS(void, rv_js_end, (), { RV.end(); });
+
+// The two questions that wait for the player: the handler that asks is
+// suspended until the page's dialog has its answer.
+EM_ASYNC_JS(int, rv_js_box, (const char* text, const char* title, int yesNo), {
+    return await RV.messageBox(UTF8ToString(text), UTF8ToString(title), !!yesNo);
+});
+EM_ASYNC_JS(char*, rv_js_ask, (const char* text, const char* title, const char* initial, int maxLength), {
+    const answer = await RV.askText(UTF8ToString(text), UTF8ToString(title), UTF8ToString(initial), maxLength);
+    if (answer === null) return 0;
+    const n = lengthBytesUTF8(answer) + 1;
+    const p = _malloc(n);
+    stringToUTF8(answer, p, n);
+    return p;
+});
+
+// Saved games live in the browser's local storage of the page's origin.
+// Returns a malloc'd text, or 0 for an empty slot; *state 2 when the storage
+// cannot be read at all (the problem is then the text).
+EM_JS(char*, rv_js_slot_read, (int slot, int* state), {
+    const r = RV.readSlot(slot);
+    HEAP32[state >> 2] = r.state;
+    if (r.text === null) return 0;
+    const n = lengthBytesUTF8(r.text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(r.text, p, n);
+    return p;
+});
+EM_JS(char*, rv_js_slot_write, (int slot, const char* text), {
+    const problem = RV.writeSlot(slot, UTF8ToString(text));
+    if (problem === null) return 0;
+    const n = lengthBytesUTF8(problem) + 1;
+    const p = _malloc(n);
+    stringToUTF8(problem, p, n);
+    return p;
+});
+EM_JS(char*, rv_js_local_time, (), {
+    const s = RV.localTime();
+    const n = lengthBytesUTF8(s) + 1;
+    const p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
+namespace rv::web {
+
+namespace {
+
+std::string TakeString(char* p) {
+    if (!p) return {};
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+void Escape(std::string& out, std::string_view s) {
+    out += '"';
+    for (const char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void Num(std::string& out, long v) { out += std::to_string(v); }
+
+void Color(std::string& out, Rgb c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\"#%02x%02x%02x\"", c.r, c.g, c.b);
+    out += buf;
+}
+
+// Where an edge in twips falls between pixels, as the desktop draws it.
+int Edge(int twips) {
+    const int t = twips + kTwipsPerPixel / 2;
+    return t >= 0 ? t / kTwipsPerPixel : -((-t + kTwipsPerPixel - 1) / kTwipsPerPixel);
+}
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::Button: return "button";
+        case Kind::Label: return "label";
+        case Kind::Image: return "image";
+        case Kind::Shape: return "shape";
+    }
+    return "image";
+}
+
+}  // namespace
+
+std::string PictureUrl(const std::string& key) {
+    if (key.empty()) return {};
+    // Scene pictures are named by their file; the game's own pictures by their name alone.
+    if (key.find('.') != std::string::npos) return "data/" + key;
+    for (const char* file : kElementPictures) {
+        const std::string_view f(file);
+        if (f.substr(0, f.rfind('.')) == key) return "el/" + std::string(f);
+    }
+    return {};
+}
+
+std::string FormJson(const Form& form) {
+    std::string o;
+    o.reserve(256 + form.elements.size() * 200);
+    o += "{\"name\":";
+    Escape(o, form.name);
+    o += ",\"caption\":";
+    Escape(o, form.caption);
+    o += ",\"w\":";
+    Num(o, form.clientWidth / kTwipsPerPixel);
+    o += ",\"h\":";
+    Num(o, form.clientHeight / kTwipsPerPixel);
+    o += ",\"back\":";
+    Color(o, form.backColor);
+    o += ",\"border\":";
+    Num(o, static_cast<int>(form.border));
+    o += ",\"modal\":";
+    o += form.modal ? "true" : "false";
+    o += ",\"menus\":[";
+    for (size_t i = 0; i < form.menus.size(); ++i) {
+        if (i) o += ',';
+        Escape(o, form.menus[i].caption);
+    }
+    o += "],\"items\":[";
+    for (size_t i = 0; i < form.menuItems.size(); ++i) {
+        const MenuItem& m = form.menuItems[i];
+        if (i) o += ',';
+        o += "{\"name\":";
+        Escape(o, m.name);
+        o += ",\"caption\":";
+        Escape(o, m.caption);
+        o += ",\"menu\":";
+        Num(o, m.menu);
+        o += ",\"checked\":";
+        o += m.checked ? "true" : "false";
+        o += ",\"enabled\":";
+        o += m.enabled ? "true" : "false";
+        o += '}';
+    }
+    o += "],\"timers\":[";
+    for (size_t i = 0; i < form.timers.size(); ++i) {
+        const Timer& t = form.timers[i];
+        if (i) o += ',';
+        o += "{\"ms\":";
+        Num(o, t.intervalMs);
+        o += ",\"on\":";
+        o += t.enabled ? "true" : "false";
+        o += ",\"gen\":";
+        Num(o, t.generation);
+        o += '}';
+    }
+    // Tab visits the buttons and pictures that act as buttons as they read on screen.
+    const std::vector<int> stops = TabStops(form);
+    o += "],\"tabOrder\":[";
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (i) o += ',';
+        Num(o, stops[i]);
+    }
+    o += "],\"els\":[";
+    for (size_t i = 0; i < form.elements.size(); ++i) {
+        const Element& e = form.elements[i];
+        if (i) o += ',';
+        const int x0 = Edge(e.left), y0 = Edge(e.top);
+        const int x1 = Edge(e.left + e.width), y1 = Edge(e.top + e.height);
+        o += "{\"name\":";
+        Escape(o, e.name);
+        o += ",\"kind\":\"";
+        o += KindName(e.kind);
+        o += "\",\"x\":";
+        Num(o, x0);
+        o += ",\"y\":";
+        Num(o, y0);
+        o += ",\"w\":";
+        Num(o, std::max(0, x1 - x0));
+        o += ",\"h\":";
+        Num(o, std::max(0, y1 - y0));
+        o += ",\"visible\":";
+        o += e.visible ? "true" : "false";
+        o += ",\"enabled\":";
+        o += e.enabled ? "true" : "false";
+        o += ",\"reach\":";
+        o += KeyboardReachable(form, static_cast<int>(i)) ? "true" : "false";
+        o += ",\"tab\":";
+        o += std::find(stops.begin(), stops.end(), static_cast<int>(i)) != stops.end() ? "true" : "false";
+        o += ",\"focus\":";
+        o += e.takesFocus ? "true" : "false";
+        o += ",\"caption\":";
+        Escape(o, e.caption);
+        o += ",\"back\":";
+        if (e.backColor) Color(o, *e.backColor);
+        else o += "null";
+        o += ",\"fore\":";
+        Color(o, e.foreColor);
+        o += ",\"pt\":";
+        o += std::to_string(e.font.points);
+        o += ",\"bold\":";
+        o += e.font.bold ? "true" : "false";
+        o += ",\"frame\":";
+        Num(o, e.borderStyle);
+        o += ",\"stretch\":";
+        o += e.stretch ? "true" : "false";
+        o += ",\"hand\":";
+        o += e.hand ? "true" : "false";
+        o += ",\"pic\":";
+        Escape(o, PictureUrl(e.picture));
+        o += ",\"center\":";
+        o += e.align == Align::Center ? "true" : "false";
+        o += ",\"desc\":";
+        Escape(o, e.description);
+        if (e.kind == Kind::Shape) {
+            o += ",\"line\":";
+            Color(o, e.borderColor);
+            o += ",\"lineW\":";
+            Num(o, e.borderWidthPx);
+            o += ",\"fill\":";
+            Color(o, e.fillColor);
+        }
+        o += '}';
+    }
+    o += "]}";
+    return o;
+}
+
+void WebBackend::PlaySound(const std::string& file, bool looped) {
+    if (ended_) return;
+    rv_js_play(("data/" + file).c_str(), looped ? 1 : 0);
+}
+
+std::string WebBackend::LoadPictureFile(const std::string& file) {
+    // The page fetches the picture when an element shows it; a picture that
+    // cannot be had is reported there.
+    return file;
+}
+
+BoxAnswer WebBackend::ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) {
+    const BoxAnswer refusal = kind == BoxKind::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    if (ended_) return refusal;
+    const int answer = rv_js_box(text.c_str(), title.c_str(), kind == BoxKind::YesNo ? 1 : 0);
+    if (kind == BoxKind::Ok) return BoxAnswer::Ok;
+    return answer == 1 ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+std::optional<std::string> WebBackend::AskText(const std::string& text, const std::string& title,
+                                               const std::string& initial) {
+    if (ended_) return std::nullopt;
+    char* answer = rv_js_ask(text.c_str(), title.c_str(), initial.c_str(), kSaveNameMax);
+    if (!answer) return std::nullopt;
+    return TakeString(answer);
+}
+
+void WebBackend::ShowWindow(FormId form, bool modal) {
+    if (ended_ || !game_) return;
+    rv_js_sync(static_cast<int>(form), FormJson(game_->F(form)).c_str());
+    rv_js_show_window(static_cast<int>(form), modal ? 1 : 0);
+}
+
+void WebBackend::CloseWindow(FormId form) {
+    if (ended_) return;
+    rv_js_close_window(static_cast<int>(form));
+}
+
+void WebBackend::Refresh() {
+    if (ended_ || !game_) return;
+    for (int i = 0; i < kFormCount; ++i) {
+        const Form& f = game_->F(static_cast<FormId>(i));
+        if (f.loaded) rv_js_sync(i, FormJson(f).c_str());
+    }
+}
+
+void WebBackend::EndProgram() {
+    if (ended_) return;
+    ended_ = true;
+    rv_js_end();
+}
+
+SlotRead WebBackend::ReadSlot(int slot) {
+    SlotRead r;
+    int state = 0;
+    std::string text = TakeString(rv_js_slot_read(slot, &state));
+    if (state == 1) {
+        r.state = SlotRead::State::Ok;
+        if (text.size() > savefile::kMaxBytes + 1) text.resize(savefile::kMaxBytes + 1);
+        r.text = std::move(text);
+    } else if (state == 2) {
+        r.state = SlotRead::State::Unreadable;
+        r.problem = std::move(text);
+    }
+    return r;
+}
+
+bool WebBackend::WriteSlot(int slot, const std::string& text, std::string* problem) {
+    char* why = rv_js_slot_write(slot, text.c_str());
+    if (!why) return true;
+    const std::string reason = TakeString(why);
+    if (problem) *problem = reason;
+    return false;
+}
+
+std::string WebBackend::LocalTime() { return TakeString(rv_js_local_time()); }
+
+}  // namespace rv::web
+
+// ---------------------------------------------------------------- events from the page
+
+namespace {
+
+rv::web::WebBackend* g_backend = nullptr;
+rv::Game* g_game = nullptr;
+
+bool Live() { return g_game && g_backend && !g_backend->Ended() && !g_game->Ended(); }
+
+rv::FormId Form(int f) { return static_cast<rv::FormId>(f); }
+
+bool ValidForm(int f) { return f >= 0 && f < rv::kFormCount; }
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void rv_start() {
+    if (Live()) g_game->Start();
+}
+
+EMSCRIPTEN_KEEPALIVE void rv_click(int form, int x, int y) {
+    if (Live() && ValidForm(form)) g_game->ClickAt(Form(form), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void rv_move(int form, int x, int y) {
+    if (Live() && ValidForm(form)) g_game->MoveAt(Form(form), x, y);
+}
+
+// A press by keyboard or screen reader: only where a click could reach.
+EMSCRIPTEN_KEEPALIVE void rv_press(int form, int element) {
+    if (Live() && ValidForm(form)) g_game->Click(Form(form), element);
+}
+
+EMSCRIPTEN_KEEPALIVE void rv_tick(int form, int timer) {
+    if (Live() && ValidForm(form)) g_game->Tick(Form(form), timer);
+}
+
+EMSCRIPTEN_KEEPALIVE void rv_menu(int item) {
+    if (Live()) g_game->MenuClick(item);
+}
+
+EMSCRIPTEN_KEEPALIVE void rv_close(int form) {
+    if (Live() && ValidForm(form)) g_game->CloseBox(Form(form));
+}
+
+// What lies under a client pixel: -1 for the bare window, else the element's
+// index * 4, + 2 when it shows the hand, + 1 when it is a button.
+EMSCRIPTEN_KEEPALIVE int rv_hit(int form, int x, int y) {
+    if (!g_game || !ValidForm(form)) return -1;
+    const rv::Form& f = g_game->F(Form(form));
+    if (!f.loaded || x < 0 || y < 0 || x >= f.clientWidth / rv::kTwipsPerPixel ||
+        y >= f.clientHeight / rv::kTwipsPerPixel)
+        return -1;
+    const int hit = rv::HitTest(f, rv::PixelToTwips(x), rv::PixelToTwips(y));
+    if (hit < 0) return -1;
+    const rv::Element& e = f.elements[hit];
+    return hit * 4 + (e.hand ? 2 : 0) + (e.kind == rv::Kind::Button ? 1 : 0);
+}
+
+// The element a digit key chooses (the verbs), or -1.
+EMSCRIPTEN_KEEPALIVE int rv_verb_key(int form, int digit) {
+    if (!g_game || !ValidForm(form)) return -1;
+    return rv::VerbKeyElement(g_game->F(Form(form)), digit);
+}
+
+// The button Escape presses in a window, or -1.
+EMSCRIPTEN_KEEPALIVE int rv_cancel_element(int form) {
+    if (!g_game || !ValidForm(form)) return -1;
+    return g_game->F(Form(form)).cancelElement;
+}
+
+}  // extern "C"
+
+int main() {
+    static rv::web::WebBackend backend;
+    static rv::Game game(backend);
+    backend.Attach(game);
+    g_backend = &backend;
+    g_game = &game;
+    // The page starts the game (rv_start) once the player has clicked its veil.
+    EM_ASM({ RV.ready(); });
+    return 0;
+}
