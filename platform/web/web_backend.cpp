@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/asset_files.hpp"
 #include "core/game.hpp"
 #include "core/keyboard.hpp"
 #include "shell/saves.hpp"
-#include "web_asset_lists.hpp"
 
 // ---------------------------------------------------------------- the page's side
 // Each of these is a method of the page script (page.js); the C++ side only
@@ -125,12 +125,11 @@ const char* KindName(Kind k) {
 
 std::string PictureUrl(const std::string& key) {
     if (key.empty()) return {};
-    // Scene pictures are named by their file; the game's own pictures by their name alone.
-    if (key.find('.') != std::string::npos) return "data/" + key;
-    for (const char* file : kElementPictures) {
-        const std::string_view f(file);
-        if (f.substr(0, f.rfind('.')) == key) return "el/" + std::string(f);
-    }
+    // Scene pictures lie with the sounds; the game's own pictures apart, with their @2x twins.
+    for (const PictureFile& p : ScenePictureFiles())
+        if (key == p.key) return std::string("data/") + p.file;
+    for (const PictureFile& p : ElementPictureFiles())
+        if (key == p.key) return std::string("el/") + p.file;
     return {};
 }
 

@@ -28,8 +28,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import SKIP, Browser, Failure, Server, find_chromium, wait  # noqa: E402
 
-TOLERANCE = 40      # levels of 255, per channel, outside the text
-TEXT_SHARE = 0.25   # of the pixels inside the text boxes may differ by more
+TOLERANCE = 24      # levels of 255, per channel, outside the text
+TEXT_SHARE = 0.10   # of the pixels inside the text boxes may differ by more
 
 
 def read_png(path):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the page tells the player when it cannot play: a file missing from the
 site, or a browser without WebAssembly. Each case is a copy of the site with
-one file taken out (or chromium with WebAssembly switched off), opened in
+one file taken out (or a page whose browser has no WebAssembly), opened in
 headless chromium; the page must say, in words a player reads, what is wrong.
 Also checks the page's Content-Security-Policy.
 
@@ -54,13 +54,15 @@ def check_policy(site):
     print("the page's policy: " + m.group(1))
 
 
-def case(site, what, expect, *, missing=None, flags=(), click=False):
+def case(site, what, expect, *, missing=None, before=None, click=False):
     folder = tempfile.mkdtemp(prefix="rv-web-fault-")
     try:
         served = site_without(site, folder, missing) if missing else site
         server = Server(served)
-        b = Browser(extra_args=flags)
+        b = Browser()
         try:
+            if before:
+                b.call("Page.addScriptToEvaluateOnNewDocument", {"source": before})
             b.navigate(server.url)
             if click:
                 at = wait("the veil's button", lambda: b.js(VEIL_BUTTON), 30, b)
@@ -93,7 +95,8 @@ def main():
         check_policy(args.site)
         case(args.site, "no game code", ["rocco-velvet.wasm", "missing"], missing="rocco-velvet.wasm")
         case(args.site, "no loader", ["rocco-velvet.js"], missing="rocco-velvet.js")
-        case(args.site, "no WebAssembly", ["WebAssembly"], flags=["--js-flags=--noexpose_wasm"])
+        # A browser without WebAssembly, as the page meets it.
+        case(args.site, "no WebAssembly", ["WebAssembly"], before="delete window.WebAssembly;")
         case(args.site, "no title music", ["data/intro.wav"], missing="data/intro.wav", click=True)
         case(args.site, "no title card", ["el/Title1.bmp"], missing="el/Title1.bmp", click=True)
     except Failure as e:

@@ -7,10 +7,10 @@ mouse events: a press at the middle of an element found by its name
 (data-name) in the page, every message box read and answered by its title and
 its button, the message area, the inventory and the scene read from the page.
 On the way it checks that the buttons and labels lie where the game's element
-table puts them (rv_element_places), that the game's sounds are the ones the
+table puts them (the build's tables.json), that the game's sounds are the ones the
 desktop plays, and at the end that the console showed no error or warning.
 
-Usage: play_through.py SITE --places rv_element_places [--workdir DIR]
+Usage: play_through.py SITE --tables tables.json [--workdir DIR] [--shots DIR]
 Exit status 0 when the whole game was played, 77 when emscripten's site or
 chromium is missing; on a failure a screenshot is left in the working directory.
 """
@@ -103,18 +103,20 @@ def log(msg):
 
 
 class Places:
-    """The element tables as the game's own rv_element_places prints them."""
+    """The element tables, from the tables.json the build prints."""
 
-    def __init__(self, program):
-        out = subprocess.run([program], check=True, capture_output=True, text=True, timeout=30).stdout
-        self.elements, self.texts = {}, {}
-        for line in out.splitlines():
-            f = line.split("\t")
-            if f[0] == "el":
-                self.elements[(f[1], f[2])] = {"kind": f[3], "rect": tuple(int(v) for v in f[4:8]),
-                                               "caption": f[10], "description": f[11]}
-            elif f[0] == "text":
-                self.texts[f[1]] = f[2]
+    def __init__(self, path):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
+        import tables
+        t = tables.load(path)
+        self.elements = {}
+        for form in ("MainForm", "FrmStart", "FrmEnd"):
+            for e in t.elements(form):
+                px = e["px"]
+                self.elements[(form, e["name"])] = {
+                    "kind": e["kind"], "rect": (px["x"], px["y"], px["width"], px["height"]),
+                    "caption": e["caption"] if e["kind"] == "button" else "", "description": e["description"]}
+        self.texts = t.texts
 
 
 class Player:
@@ -526,7 +528,7 @@ class Player:
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("site", help="the web build's site folder")
-    ap.add_argument("--places", required=True, help="the rv_element_places program")
+    ap.add_argument("--tables", required=True, help="the tables.json the build prints")
     ap.add_argument("--workdir", default=os.getcwd())
     ap.add_argument("--shots", help="a folder for screenshots of the start, a box, a conversation and the end")
     args = ap.parse_args()
@@ -544,7 +546,7 @@ def main():
     signal.alarm(OVERALL_TIMEOUT)
     server = Server(args.site)
     browser = Browser()
-    player = Player(browser, server.url, Places(args.places))
+    player = Player(browser, server.url, Places(args.tables))
     player.shots = args.shots
     began = time.monotonic()
     try:

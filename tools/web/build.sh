@@ -19,7 +19,7 @@ if [ -z "${RV_WEB_ASSETS_READY:-}" ]; then
   if [ ! -f "$host/CMakeCache.txt" ]; then
     cmake -S "$src" -B "$host" -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$host" --target rv_assets -j2
+  cmake --build "$host" --target rv_assets rv_tables_json -j2
 fi
 
 launcher=()

@@ -187,6 +187,23 @@ const RV = (() => {
     return el;
   }
 
+  // A colour half as bright again, saturation giving way where brightness
+  // runs out: the light edge of a raised face.
+  function lighter(hex) {
+    const n = parseInt(hex.slice(1), 16);
+    const r = n >> 16, g = (n >> 8) & 255, b = n & 255;
+    const max = Math.max(r, g, b), min = Math.min(r, g, b);
+    let v = max * 1.5, s = max ? (max - min) * 255 / max : 0;
+    if (v > 255) {
+      s = Math.max(0, s - (v - 255));
+      v = 255;
+    }
+    // Back to RGB with the hue kept: each channel keeps its place between min and max.
+    const lo = v * (1 - s / 255);
+    const mix = (c) => Math.round(max === min ? v : lo + (c - min) * (v - lo) / (max - min));
+    return `rgb(${mix(r)}, ${mix(g)}, ${mix(b)})`;
+  }
+
   // Brings one element in line with its row of the table; only what changed is touched.
   function applyElement(win, i, e) {
     const el = win.els[i];
@@ -252,8 +269,13 @@ const RV = (() => {
       }
     }
     if (e.kind === 'button') {
-      if (changed('back')) el.style.background = e.back || '#c0c0c0';
-      if (changed('back')) el.style.borderColor = e.back || '#e0e0e0';
+      if (changed('back')) {
+        // A flat face of exactly the back colour (the system's button face
+        // without one), lit along the top and left edges.
+        const face = e.back || '#efefef';
+        el.style.background = face;
+        el.style.borderColor = `${lighter(face)} ${face} ${face} ${lighter(face)}`;
+      }
       if (changed('enabled')) el.disabled = !e.enabled;
     }
     if (e.kind === 'shape') {
