@@ -3,17 +3,21 @@
 // backend on whatever platform Qt is given (the benchmark script uses the
 // offscreen one) and prints one JSON object.
 //
-//   rv-bench-repaint [LAPS]
+//   rv-bench-repaint [LAPS [PAUSE_MS]]
 //   rv-bench-repaint walk < ROUTE      replays a route of rv-bench-headless and
 //                                      prints the peak RSS (for heap profilers)
 //
-// The walk goes round the club and the street LAPS times. The first visit of
-// each place decodes its picture; every later visit must find it decoded
-// already, which the figures show as "decodes_on_revisits".
+// The walk goes round the club and the street LAPS times, with a pause of
+// PAUSE_MS (120) after each repaint, a quick player's pace; the game decodes
+// the pictures of the places next door in such pauses. The first visit of each place decodes its
+// picture; a later visit should find it decoded already, which the figures
+// show as "decodes_on_revisits" (decodes on the click's own path).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,6 +85,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const bool walkRoute = argc >= 2 && std::string(argv[1]) == "walk";
     const int laps = argc >= 2 && !walkRoute ? std::max(1, std::atoi(argv[1])) : 10;
+    const int pauseMs = argc >= 3 && !walkRoute ? std::max(0, std::atoi(argv[2])) : 120;
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
@@ -139,22 +144,28 @@ int main(int argc, char** argv) {
     std::vector<double> first, again;
     std::vector<bool> seen(14, false);
     seen[rv::RoomLobby] = true;
-    int decodesOnRevisits = 0, failures = 0;
+    int decodesOnRevisits = 0, failures = 0, elementDecodes = 0;
     auto walk = [&](const Step& step) {
         const QPoint p = Centre(game.El(step.arrow));
         const int paintsBefore = counter.paints;
         const int decodesBefore = backend.SceneDecodes();
+        const int elementsBefore = backend.Pictures().ElementDecodes();
         QElapsedTimer timer;
         timer.start();
         Press(client, p);
         // The repaint follows the handler through the event loop.
         while (counter.paints == paintsBefore && timer.elapsed() < 2000) QCoreApplication::processEvents();
         const double ms = timer.nsecsElapsed() / 1e6;
+        elementDecodes += backend.Pictures().ElementDecodes() - elementsBefore;
         if (game.s.CurrentRoom != step.to || counter.paints == paintsBefore) ++failures;
         const bool revisit = seen[step.to];
         seen[step.to] = true;
         (revisit ? again : first).push_back(ms);
         if (revisit) decodesOnRevisits += backend.SceneDecodes() - decodesBefore;
+        // The player looks at the new place before the next click.
+        QEventLoop pause;
+        QTimer::singleShot(pauseMs, &pause, &QEventLoop::quit);
+        pause.exec();
     };
     for (int lap = 0; lap < laps; ++lap)
         for (const Step& s : club) walk(s);
@@ -167,9 +178,9 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"platform\": \"%s\", \"clicks\": %zu, \"median_ms\": %.3f, \"max_ms\": %.3f, "
         "\"first_visit_median_ms\": %.3f, \"revisit_median_ms\": %.3f, \"scene_decodes\": %d, "
-        "\"decodes_on_revisits\": %d, \"failures\": %d}\n",
+        "\"decodes_on_revisits\": %d, \"element_decodes\": %d, \"failures\": %d}\n",
         qPrintable(QGuiApplication::platformName()), all.size(), Median(all),
         all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()), Median(first), Median(again),
-        backend.SceneDecodes(), decodesOnRevisits, failures);
+        backend.SceneDecodes(), decodesOnRevisits, elementDecodes, failures);
     return failures == 0 ? 0 : 1;
 }

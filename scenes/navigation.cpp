@@ -1,6 +1,9 @@
 // Walking between scenes with the arrows, their hover texts, and blanking the
 // message area when the pointer crosses the scene or the bare window.
 #include "core/game.hpp"
+#include "scenes/scene_map.hpp"
+
+#include <algorithm>
 
 namespace rv {
 
@@ -80,5 +83,29 @@ void Game::Arrow_MouseMove(E arrow) {
 }
 
 void Game::Blank_MouseMove() { SetCaption(Comments, " "); }
+
+// Every way out of a place has its way back among the arrows (a door or a
+// girl leads in, the down arrow leads out), so the arrows read both ways are
+// the map, with the one walk the story makes by itself: after her talk the
+// girl in red sends Rocco to the clothing store.
+std::vector<int> RoomsNextTo(int room) {
+    struct Walk {
+        int from, to;
+    };
+    static const Walk kStoryWalks[] = {{RoomGirl1, RoomClothing}};
+    std::vector<int> next;
+    const auto add = [&](int r) {
+        if (r != room && std::find(next.begin(), next.end(), r) == next.end()) next.push_back(r);
+    };
+    for (const Move& m : kMoves) {
+        if (m.from == room) add(m.to);
+        if (m.to == room) add(m.from);
+    }
+    for (const Walk& m : kStoryWalks) {
+        if (m.from == room) add(m.to);
+        if (m.to == room) add(m.from);
+    }
+    return next;
+}
 
 }  // namespace rv

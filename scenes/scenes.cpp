@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/game.hpp"
+#include "scenes/scene_map.hpp"
 #include "scenes/scene_table.hpp"
 
 namespace rv {
@@ -88,6 +89,12 @@ const CloseUpRow* FindCloseUp(int room) {
 }
 
 }  // namespace
+
+std::string BackgroundOf(int room) {
+    if (const PlaceRow* row = FindPlace(room)) return row->picture;
+    if (FindCloseUp(room)) return kCloseUpPicture;
+    return "";
+}
 
 namespace {
 void SetArrow(Game& g, E arrow, ArrowSet how) {

@@ -1,8 +1,13 @@
 // Scenes, walking, hover texts, music, the new game, Examine Room, the light show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "interaction/items.hpp"
 #include "scenes/room_texts.hpp"
+#include "scenes/scene_map.hpp"
 #include "tests/support/harness.hpp"
 
 namespace rv::test {
@@ -350,6 +355,46 @@ TEST(CloseUps, LoungeGirlKeepsTheExitArrowBeneathTheReturnArrow) {
     h.ClickEl(DownButton2);
     EXPECT_EQ(h.g.s.CurrentRoom, RoomLoungeB);
     EXPECT_TRUE(InvariantViolations(h.g).empty());
+}
+
+}  // namespace
+}  // namespace rv::test
+
+namespace rv::test {
+namespace {
+
+// The front end keeps the pictures of the places one step away decoded, so the
+// map must know every way the game walks: a way it misses costs a decode on
+// the click, a wrong one keeps a picture for nothing.
+TEST(Walking, TheMapKnowsEveryStepOfAWholeGame) {
+    // Scene pictures by the pictures one step away (close-ups share one).
+    std::map<std::string, std::set<std::string>> near;
+    for (int room = RoomBar; room <= RoomBargirl; ++room) {
+        ASSERT_FALSE(BackgroundOf(room).empty()) << "room " << room;
+        for (int next : RoomsNextTo(room)) {
+            near[BackgroundOf(room)].insert(BackgroundOf(next));
+            const auto back = RoomsNextTo(next);
+            EXPECT_NE(std::find(back.begin(), back.end(), room), back.end()) << room << " -> " << next << " has no way back";
+        }
+    }
+    EXPECT_EQ(BackgroundOf(0), "");
+    EXPECT_EQ(near["lobby.jpg"], (std::set<std::string>{"bar.jpg", "dance.bmp", "street.jpg"}));
+    EXPECT_EQ(near["close.bmp"], (std::set<std::string>{"bar.jpg", "dance.bmp", "lounge2.bmp", "clothes.jpg"}));
+
+    Harness h;
+    std::string why;
+    ASSERT_TRUE(PlayShortestPath(h, &why)) << why;
+    // Every scene picture the game loaded, in turn: each next to the one before.
+    std::vector<std::string> shown;
+    for (const std::string& p : h.be.pictures)
+        if (shown.empty() || shown.back() != p) shown.push_back(p);
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 10u) << "the walk sees every scene picture";
+    for (size_t i = 1; i < shown.size(); ++i) {
+        // Leaving a close-up puts its place's picture back first, even when
+        // the talk then takes Rocco elsewhere (the girl in red, to the suits).
+        const bool fromCloseUp = i >= 2 && shown[i - 2] == "close.bmp" && near[shown[i - 2]].count(shown[i]);
+        EXPECT_TRUE(near[shown[i - 1]].count(shown[i]) || fromCloseUp) << shown[i - 1] << " -> " << shown[i];
+    }
 }
 
 }  // namespace

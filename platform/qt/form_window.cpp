@@ -206,7 +206,8 @@ void ImageView::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-void ImageView::SetPicture(const QPixmap& picture, bool stretch) {
+void ImageView::SetPicture(const QPixmap& picture, bool stretch, int density) {
+    density_ = density;
     if (picture.cacheKey() == picture_.cacheKey() && stretch == stretch_ && !picture.isNull() == !picture_.isNull())
         return;
     picture_ = picture;
@@ -461,10 +462,17 @@ void FormWindow::ApplyElement(int i, const Element& e) {
     QRect r = PixelRect(e);
     if (e.kind == Kind::Image) {
         auto* v = static_cast<ImageView*>(w);
-        const QPixmap picture = backend_.Picture(e.picture, EffectiveScale(this) >= 2.0 ? 2 : 1);
-        v->SetPicture(picture, e.stretch);
+        // Decoded when the element first shows: most of a window's pictures
+        // belong to scenes the player is not in. A hidden one keeps what it
+        // holds until its scene is left (ReleaseHiddenPictures).
+        const int density = EffectiveScale(this) >= 2.0 ? 2 : 1;
+        const bool holds = old && old->picture == e.picture && v->HasPicture() && v->Density() == density;
+        if (e.visible)
+            v->SetPicture(holds ? v->CurrentPicture() : backend_.Picture(e.picture, density), e.stretch, density);
+        else if (!holds)
+            v->SetPicture(QPixmap(), e.stretch, density);
         // An image that is not stretched takes the size of its picture.
-        if (!e.stretch && !picture.isNull()) r.setSize(picture.deviceIndependentSize().toSize());
+        if (!e.stretch && v->HasPicture()) r.setSize(v->CurrentPicture().deviceIndependentSize().toSize());
         v->SetPressable(e.hand && reachable_[i] == 1);
         if (changed(&Element::description)) v->setAccessibleName(Q(e.description));
     }
@@ -774,6 +782,17 @@ void FormWindow::SyncTimers(const Form& form) {
         }
         timerGenerations_[t] = want.generation;
     }
+}
+
+void FormWindow::ReleaseHiddenPictures() {
+    for (int i = 0; i < static_cast<int>(widgets_.size()); ++i)
+        if (auto* v = qobject_cast<ImageView*>(widgets_[i]); v && appliedValid_[i] && !applied_[i].visible)
+            v->SetPicture(QPixmap(), v->Stretch(), v->Density());
+}
+
+void FormWindow::ReleasePictures() {
+    for (QWidget* w : widgets_)
+        if (auto* v = qobject_cast<ImageView*>(w)) v->SetPicture(QPixmap(), v->Stretch(), v->Density());
 }
 
 void FormWindow::StopTimers() {

@@ -73,7 +73,12 @@ class ImageView : public QWidget {
     Q_OBJECT
 public:
     ImageView(QtBackend& backend, QWidget* parent);
-    void SetPicture(const QPixmap& picture, bool stretch);
+    // `density` 2: the double-density picture, for a window drawn at 2x or more.
+    void SetPicture(const QPixmap& picture, bool stretch, int density = 1);
+    bool HasPicture() const { return !picture_.isNull(); }
+    const QPixmap& CurrentPicture() const { return picture_; }
+    bool Stretch() const { return stretch_; }
+    int Density() const { return density_; }
     bool Pressable() const { return pressable_; }
     void SetPressable(bool on) { pressable_ = on; }
 
@@ -91,6 +96,7 @@ private:
     QPixmap picture_;
     QPixmap scaled_;  // picture_ at the widget's size, made once per size
     bool stretch_ = false;
+    int density_ = 1;
     bool pressable_ = false;
 };
 
@@ -173,6 +179,12 @@ public:
     // when anything on screen changed.
     bool Sync(const Form& form);
     void StopTimers();
+
+    // Lets go of the pictures of the elements that are hidden now (the scene
+    // they belong to was left), or of all of them (the window closes). A
+    // hidden element asks for its picture again when it shows.
+    void ReleaseHiddenPictures();
+    void ReleasePictures();
 
     // Keyboard play. The marker is the object the arrow keys have chosen.
     std::optional<int> Marker() const { return marker_; }

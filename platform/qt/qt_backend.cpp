@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "core/game.hpp"
+#include "scenes/scene_map.hpp"
 #include "platform/qt/display_check.hpp"
 #include "shell/saves.hpp"
 #include "platform/qt/form_window.hpp"
@@ -40,13 +41,6 @@ namespace rv::ui {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// "LeftButton@2x.bmp" -> "LeftButton"
-QString BaseKey(const QString& fileName) {
-    QString base = QFileInfo(fileName).completeBaseName();
-    if (base.endsWith(QLatin1String("@2x"))) base.chop(3);
-    return base;
-}
 
 }  // namespace
 
@@ -146,14 +140,9 @@ QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(MakeGameStyle(fusion));
     QApplication::setQuitOnLastWindowClosed(false);
-    QDirIterator it(QStringLiteral(":/el"), QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QFileInfo(path).fileName();
-        if (QFileInfo(path).completeBaseName().endsWith(QLatin1String("@2x"))) continue;
-        elementFiles_.insert(BaseKey(name), path);
-        elementFiles_.insert(name, path);
-    }
+    prefetch_.setSingleShot(true);
+    prefetch_.setInterval(kPrefetchDelayMs);
+    connect(&prefetch_, &QTimer::timeout, this, &QtBackend::PrefetchNeighbour);
     // The hand is the game's emblem: it is also every window's icon.
     QIcon icon;
     for (const char* f : {":/el/HandCursor.png", ":/el/HandCursor@2x.png"})
@@ -195,44 +184,64 @@ void QtBackend::PlaySound(const std::string& file, bool looped) {
 }
 
 std::string QtBackend::LoadPictureFile(const std::string& file) {
-    const QString key = Q(file);
-    if (!sceneCache_.contains(key)) {
-        QPixmap picture;
-        const std::string path = locator_.Find(file);
-        if (!path.empty()) {
-            QImageReader reader(Q(path));
-            reader.setDecideFormatFromContent(true);
-            const QImage image = reader.read();
-            ++sceneDecodes_;
-            if (!image.isNull()) picture = QPixmap::fromImage(image);
-        }
-        sceneCache_.insert(key, picture);  // a picture that cannot be read stays empty
-    }
+    pictures_.LoadScene(file);
     return file;
 }
 
-QPixmap QtBackend::Picture(const std::string& key, int scale) {
-    if (key.empty()) return {};
-    const QString k = Q(key);
-    if (auto it = sceneCache_.constFind(k); it != sceneCache_.constEnd()) return *it;
-    const auto file = elementFiles_.constFind(k);
-    if (file == elementFiles_.constEnd()) return {};
-    QString path = *file;
-    if (scale > 1) {
-        const QFileInfo info(path);
-        const QString hi = info.path() + '/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
-        if (QFileInfo::exists(hi)) path = hi;
+QPixmap QtBackend::Picture(const std::string& key, int scale) { return pictures_.Picture(key, scale); }
+
+void QtBackend::TrimPictures() {
+    if (!game_) return;
+    const Form& main = game_->F(FormId::MainForm);
+    const std::string scene = main.loaded && Background < static_cast<int>(main.elements.size())
+                                  ? main.elements[Background].picture
+                                  : std::string();
+    if (scene == shownScene_) return;
+    shownScene_ = scene;
+    // The pictures of the scene just left: hidden now, and not needed until
+    // the player comes back.
+    for (auto& w : windows_)
+        if (w) w->ReleaseHiddenPictures();
+    pictures_.ReleaseUnused();
+    KeepScenes();
+}
+
+void QtBackend::KeepScenes() {
+    // The scene pictures of this place and of the places one step away stay
+    // decoded, and any that another window shows (a saved game's snapshot).
+    QSet<QString> keep;
+    const auto add = [&](const std::string& file) {
+        if (!file.empty()) keep.insert(Q(file));
+    };
+    add(shownScene_);
+    neighbours_.clear();
+    for (int room : RoomsNextTo(game_->s.CurrentRoom)) {
+        const std::string file = BackgroundOf(room);
+        if (file.empty() || keep.contains(Q(file))) continue;
+        add(file);
+        neighbours_.push_back(file);
     }
-    if (auto it = elementCache_.constFind(path); it != elementCache_.constEnd()) return *it;
-    QPixmap picture;
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (!image.isNull()) {
-        picture = QPixmap::fromImage(image);
-        if (path != *file) picture.setDevicePixelRatio(2.0);
+    for (auto& w : windows_) {
+        if (!w) continue;
+        for (const Element& e : game_->F(w->Id()).elements)
+            if (e.kind == Kind::Image && e.visible && pictures_.IsScene(e.picture)) add(e.picture);
     }
-    elementCache_.insert(path, picture);
-    return picture;
+    pictures_.KeepScenes(keep);
+    // The neighbours are decoded while the player looks round, one at a time,
+    // so the click that walks there finds its picture ready.
+    if (!neighbours_.empty()) prefetch_.start();
+}
+
+void QtBackend::PrefetchNeighbour() {
+    if (ended_) return;
+    while (!neighbours_.empty()) {
+        const std::string file = neighbours_.front();
+        neighbours_.erase(neighbours_.begin());
+        if (pictures_.Held(file)) continue;
+        pictures_.LoadScene(file);
+        break;
+    }
+    if (!neighbours_.empty()) prefetch_.start();
 }
 
 const QCursor& QtBackend::HandCursor(int windowScale) {
@@ -467,6 +476,10 @@ void QtBackend::CloseWindow(FormId id) {
     windows_[slot] = nullptr;
     w->StopTimers();
     w->hide();
+    // Its pictures go now; the window itself only once its events are done.
+    w->ReleasePictures();
+    pictures_.ReleaseUnused();
+    if (game_) KeepScenes();
     // Closing may be asked from inside one of the window's own events.
     w->deleteLater();
 }
@@ -480,6 +493,7 @@ void QtBackend::SyncAll() {
     if (!game_) return;
     for (auto& w : windows_)
         if (w) w->Sync(game_->F(w->Id()));
+    TrimPictures();
     for (auto& w : windows_)
         if (w && w->isVisible()) w->Client()->UpdateCursor();
 }
@@ -488,6 +502,7 @@ void QtBackend::EndProgram() {
     if (ended_) return;
     ended_ = true;
     if (sound_) sound_->Halt();
+    prefetch_.stop();
     for (auto& w : windows_) {
         if (!w) continue;
         w->StopTimers();

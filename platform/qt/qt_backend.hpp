@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/backend.hpp"
 #include "platform/qt/asset_locator.hpp"
 #include "platform/qt/game_text.hpp"
+#include "platform/qt/picture_store.hpp"
 #include "platform/qt/sound_player.hpp"
 
 class QMessageBox;
@@ -88,7 +90,11 @@ public:
     // scene picture loaded by LoadPictureFile. Null when there is none or it
     // could not be decoded. `scale` 2 prefers the double-density version.
     QPixmap Picture(const std::string& key, int scale);
-    int SceneDecodes() const { return sceneDecodes_; }
+    int SceneDecodes() const { return pictures_.SceneDecodes(); }
+    // How long after a scene shows its neighbours' pictures start to be
+    // decoded: after the paint, well before a player's next click.
+    static constexpr int kPrefetchDelayMs = 30;
+    const PictureStore& Pictures() const { return pictures_; }
     // The hand, drawn at a window's whole factor, with its hot spot on the fingertip.
     const QCursor& HandCursor(int windowScale = 1);
 
@@ -116,16 +122,21 @@ private:
     bool Centre(QWidget* w);  // true when it asked for a move
     void CentreWhenFramed(QWidget* w);
     QWidget* BoxParent() const;
+    // After the windows are in line with the tables: a new scene lets go of
+    // the pictures the old one showed.
+    void TrimPictures();
+    void KeepScenes();
+    void PrefetchNeighbour();
 
     AssetLocator locator_;
     std::unique_ptr<SoundPlayer> sound_;
     Game* game_ = nullptr;
     bool ended_ = false;
     std::array<QPointer<FormWindow>, kFormCount> windows_{};
-    QHash<QString, QString> elementFiles_;          // "LeftButton" -> ":/el/LeftButton.bmp"
-    QHash<QString, QPixmap> elementCache_;          // resource path -> picture
-    QHash<QString, QPixmap> sceneCache_;            // file name -> picture (null: unreadable)
-    int sceneDecodes_ = 0;
+    PictureStore pictures_{locator_};
+    std::string shownScene_;         // the main window's scene picture at the last trim
+    std::vector<std::string> neighbours_;  // scene pictures one step away, still to decode
+    QTimer prefetch_;
     std::map<int, QCursor> hands_;   // by window scale
     bool keyboardInUse_ = false;
 };
