@@ -206,13 +206,13 @@ void ImageView::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-void ImageView::SetPicture(const QPixmap& picture, bool stretch, int density) {
+void ImageView::SetPicture(const QPixmap& picture, bool stretch, int density, QSize madeFor) {
     density_ = density;
+    madeFor_ = madeFor;
     if (picture.cacheKey() == picture_.cacheKey() && stretch == stretch_ && !picture.isNull() == !picture_.isNull())
         return;
     picture_ = picture;
     stretch_ = stretch;
-    scaled_ = QPixmap();
     update();
 }
 
@@ -222,24 +222,23 @@ void ImageView::paintEvent(QPaintEvent*) {
     if (hasFocus() && backend_.KeyboardInUse()) DrawFocusMark(painter, rect(), 3, WindowScaleOf(this));
 }
 
+// No scaled copy is kept here: the picture comes resampled to this widget's
+// pixels where that needs more than repeating pixels, and whole multiples (a
+// window drawn at 2x or 3x) are repeated by the painter as it draws.
 void ImageView::PaintPicture(QPainter& painter) {
-    if (!stretch_ && WindowScaleOf(this) == 1) {
+    const QSize device = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (picture_.size() == device) {
         painter.drawPixmap(QPoint(0, 0), picture_);
         return;
     }
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (scaled_.isNull() || scaled_.size() != device) {
-        // A whole multiple of the picture's pixels keeps every pixel a crisp block.
-        const QSize source = picture_.size();
-        const bool whole = !source.isEmpty() && device.width() % source.width() == 0 &&
-                           device.height() % source.height() == 0 &&
-                           device.width() / source.width() == device.height() / source.height();
-        scaled_ = picture_.scaled(device, Qt::IgnoreAspectRatio,
-                                  whole ? Qt::FastTransformation : Qt::SmoothTransformation);
-        scaled_.setDevicePixelRatio(dpr);
-    }
-    painter.drawPixmap(QPoint(0, 0), scaled_);
+    const QSize source = picture_.size();
+    const bool whole = !source.isEmpty() && device.width() % source.width() == 0 &&
+                       device.height() % source.height() == 0 &&
+                       device.width() / source.width() == device.height() / source.height();
+    // Each picture pixel a crisp block; anything else (a size the table
+    // changed since) smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
+    painter.drawPixmap(rect(), picture_);
 }
 
 // ---------------------------------------------------------------- ElementLabel
@@ -465,12 +464,20 @@ void FormWindow::ApplyElement(int i, const Element& e) {
         // Decoded when the element first shows: most of a window's pictures
         // belong to scenes the player is not in. A hidden one keeps what it
         // holds until its scene is left (ReleaseHiddenPictures).
-        const int density = EffectiveScale(this) >= 2.0 ? 2 : 1;
-        const bool holds = old && old->picture == e.picture && v->HasPicture() && v->Density() == density;
-        if (e.visible)
-            v->SetPicture(holds ? v->CurrentPicture() : backend_.Picture(e.picture, density), e.stretch, density);
-        else if (!holds)
-            v->SetPicture(QPixmap(), e.stretch, density);
+        const qreal scale = EffectiveScale(this);
+        const int density = scale >= 2.0 ? 2 : 1;
+        // A stretched picture is resampled once to the pixels it covers.
+        const QSize device = e.stretch ? (QSizeF(r.size()) * scale).toSize() : QSize();
+        const bool holds = old && old->picture == e.picture && v->HasPicture() && v->Density() == density &&
+                           v->MadeFor() == device;
+        if (e.visible) {
+            const QPixmap picture = holds ? v->CurrentPicture()
+                                  : e.stretch ? backend_.Picture(e.picture, density, device, devicePixelRatioF())
+                                              : backend_.Picture(e.picture, density);
+            v->SetPicture(picture, e.stretch, density, device);
+        } else if (!holds) {
+            v->SetPicture(QPixmap(), e.stretch, density, device);
+        }
         // An image that is not stretched takes the size of its picture.
         if (!e.stretch && v->HasPicture()) r.setSize(v->CurrentPicture().deviceIndependentSize().toSize());
         v->SetPressable(e.hand && reachable_[i] == 1);

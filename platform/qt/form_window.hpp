@@ -73,12 +73,14 @@ class ImageView : public QWidget {
     Q_OBJECT
 public:
     ImageView(QtBackend& backend, QWidget* parent);
-    // `density` 2: the double-density picture, for a window drawn at 2x or more.
-    void SetPicture(const QPixmap& picture, bool stretch, int density = 1);
+    // `density` 2: the double-density picture, for a window drawn at 2x or
+    // more; `madeFor`: the device pixels it was resampled to (empty: none).
+    void SetPicture(const QPixmap& picture, bool stretch, int density = 1, QSize madeFor = {});
     bool HasPicture() const { return !picture_.isNull(); }
     const QPixmap& CurrentPicture() const { return picture_; }
     bool Stretch() const { return stretch_; }
     int Density() const { return density_; }
+    QSize MadeFor() const { return madeFor_; }
     bool Pressable() const { return pressable_; }
     void SetPressable(bool on) { pressable_ = on; }
 
@@ -94,9 +96,9 @@ private:
 
     QtBackend& backend_;
     QPixmap picture_;
-    QPixmap scaled_;  // picture_ at the widget's size, made once per size
     bool stretch_ = false;
     int density_ = 1;
+    QSize madeFor_;
     bool pressable_ = false;
 };
 

@@ -47,6 +47,31 @@ void PictureStore::LoadScene(const std::string& file) {
     scenes_.insert(key, picture);  // one that cannot be read stays empty until it is dropped
 }
 
+QString PictureStore::ElementPath(const QString& key, int scale) const {
+    const auto file = elementFiles_.constFind(key);
+    if (file == elementFiles_.constEnd()) return {};
+    // The double-density twin only where a designed pixel covers two or more
+    // device pixels; elsewhere it would be four times the memory for nothing.
+    if (scale > 1) {
+        const QFileInfo info(*file);
+        const QString hi = info.path() + '/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        if (QFileInfo::exists(hi)) return hi;
+    }
+    return *file;
+}
+
+QPixmap PictureStore::DecodeElement(const QString& path) {
+    QPixmap picture;
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    ++elementDecodes_;
+    if (!image.isNull()) {
+        picture = QPixmap::fromImage(image);
+        if (IsDoubleDensity(path)) picture.setDevicePixelRatio(2.0);
+    }
+    return picture;
+}
+
 QPixmap PictureStore::Picture(const std::string& key, int scale) {
     if (key.empty()) return {};
     const QString k = Q(key);
@@ -54,27 +79,45 @@ QPixmap PictureStore::Picture(const std::string& key, int scale) {
         LoadScene(key);
         return scenes_.value(k);
     }
-    const auto file = elementFiles_.constFind(k);
-    if (file == elementFiles_.constEnd()) return {};
-    QString path = *file;
-    // The double-density twin only where a designed pixel covers two or more
-    // device pixels; elsewhere it would be four times the memory for nothing.
-    if (scale > 1) {
-        const QFileInfo info(path);
-        const QString hi = info.path() + '/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
-        if (QFileInfo::exists(hi)) path = hi;
-    }
+    const QString path = ElementPath(k, scale);
+    if (path.isEmpty()) return {};
     if (auto it = elements_.constFind(path); it != elements_.constEnd()) return *it;
-    QPixmap picture;
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    ++elementDecodes_;
-    if (!image.isNull()) {
-        picture = QPixmap::fromImage(image);
-        if (path != *file) picture.setDevicePixelRatio(2.0);
-    }
+    const QPixmap picture = DecodeElement(path);
     elements_.insert(path, picture);
     return picture;
+}
+
+QPixmap PictureStore::Picture(const std::string& key, int scale, QSize device, qreal dpr) {
+    if (key.empty()) return {};
+    const QString k = Q(key);
+    const bool scene = sceneNames_.contains(k);
+    const QString path = scene ? k : ElementPath(k, scale);
+    if (path.isEmpty()) return {};
+    const QString sized = path + QStringLiteral("|%1x%2@%3").arg(device.width()).arg(device.height()).arg(dpr);
+    if (!scene)
+        if (auto it = elements_.constFind(sized); it != elements_.constEnd()) return *it;
+    // The whole picture, from the store if it is there, else decoded only for this.
+    QPixmap whole;
+    if (scene) {
+        whole = Picture(key, scale);
+    } else if (auto it = elements_.constFind(path); it != elements_.constEnd()) {
+        whole = *it;
+    } else {
+        whole = DecodeElement(path);
+    }
+    const QSize source = whole.size();
+    const bool repeats = !source.isEmpty() && device.width() % source.width() == 0 &&
+                         device.height() % source.height() == 0 &&
+                         device.width() / source.width() == device.height() / source.height();
+    if (whole.isNull() || device.isEmpty() || repeats) {
+        if (!scene && !elements_.contains(path)) elements_.insert(path, whole);
+        return whole;
+    }
+    QPixmap resampled = whole.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    resampled.setDevicePixelRatio(dpr);
+    // A scene picture drawn small (a saved game's snapshot) is the window's own.
+    if (!scene) elements_.insert(sized, resampled);
+    return resampled;
 }
 
 void PictureStore::KeepScenes(const QSet<QString>& files) {

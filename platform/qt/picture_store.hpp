@@ -33,6 +33,12 @@ public:
     // double-density element picture; scene pictures have one size.
     QPixmap Picture(const std::string& key, int scale);
 
+    // The same picture to be drawn over `device` pixels at `dpr`: resampled
+    // once here when that takes more than repeating its pixels (most element
+    // pictures are drawn much smaller than they are made), else the picture
+    // itself, for the painter to draw at whole multiples.
+    QPixmap Picture(const std::string& key, int scale, QSize device, qreal dpr);
+
     // Decodes a scene picture file now (if it is not decoded already), so that
     // the click that walks there pays for it rather than the paint after it.
     void LoadScene(const std::string& file);
@@ -55,9 +61,12 @@ public:
     qint64 HeldBytes() const;
 
 private:
+    QString ElementPath(const QString& key, int scale) const;
+    QPixmap DecodeElement(const QString& path);
+
     const AssetLocator& locator_;
     QHash<QString, QString> elementFiles_;  // "LeftButton" and "LeftButton.bmp" -> ":/el/LeftButton.bmp"
-    QHash<QString, QPixmap> elements_;      // resource path -> picture (null: undecodable)
+    QHash<QString, QPixmap> elements_;      // resource path (and "|WxH" when resampled) -> picture
     QSet<QString> sceneNames_;              // every scene file the game has named
     QHash<QString, QPixmap> scenes_;        // file name -> picture (null: unreadable)
     int sceneDecodes_ = 0;

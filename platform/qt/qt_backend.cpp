@@ -190,6 +190,10 @@ std::string QtBackend::LoadPictureFile(const std::string& file) {
 
 QPixmap QtBackend::Picture(const std::string& key, int scale) { return pictures_.Picture(key, scale); }
 
+QPixmap QtBackend::Picture(const std::string& key, int scale, QSize device, qreal dpr) {
+    return pictures_.Picture(key, scale, device, dpr);
+}
+
 void QtBackend::TrimPictures() {
     if (!game_) return;
     const Form& main = game_->F(FormId::MainForm);

@@ -90,6 +90,8 @@ public:
     // scene picture loaded by LoadPictureFile. Null when there is none or it
     // could not be decoded. `scale` 2 prefers the double-density version.
     QPixmap Picture(const std::string& key, int scale);
+    // Resampled once to the device pixels it is drawn over (see PictureStore).
+    QPixmap Picture(const std::string& key, int scale, QSize device, qreal dpr);
     int SceneDecodes() const { return pictures_.SceneDecodes(); }
     // How long after a scene shows its neighbours' pictures start to be
     // decoded: after the paint, well before a player's next click.

@@ -42,14 +42,17 @@ TEST(Pictures, ElementPicturesComeWithTheirSceneAndGoWithIt) {
     QWidget* client = s.backend.Client(FormId::MainForm);
     s.ClickElement(FormId::MainForm, LeftButton);
     ASSERT_EQ(s.game.s.CurrentRoom, RoomBar);
-    EXPECT_TRUE(View(s, BarBartender)->HasPicture());
-    EXPECT_TRUE(Holds(store.HeldElements(), "BarBartender"));
+    // The bartender is made far larger than he is drawn: what is kept is his
+    // picture at the pixels he covers, not the whole one.
+    ui::ImageView* bartender = View(s, BarBartender);
+    ASSERT_TRUE(bartender->HasPicture());
+    EXPECT_EQ(bartender->CurrentPicture().size(), bartender->size());
+    EXPECT_FALSE(store.HeldElements().contains(QStringLiteral(":/el/BarBartender.jpg")));
     const QImage barFirst = client->grab().toImage();
 
     s.ClickElement(FormId::MainForm, RightButton);
     ASSERT_EQ(s.game.s.CurrentRoom, RoomLobby);
-    EXPECT_FALSE(View(s, BarBartender)->HasPicture()) << "the bartender's picture goes with the bar";
-    EXPECT_FALSE(Holds(store.HeldElements(), "BarBartender"));
+    EXPECT_FALSE(bartender->HasPicture()) << "the bartender's picture goes with the bar";
     EXPECT_LT(store.HeldBytes(), 3 << 20) << "the lobby holds its own pictures, not the game's";
 
     // Back in the bar, the same bar.
