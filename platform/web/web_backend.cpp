@@ -133,9 +133,9 @@ std::string PictureUrl(const std::string& key) {
     return {};
 }
 
-std::string FormJson(const Form& form) {
+std::string FormHeadJson(const Form& form, const std::vector<int>& stops) {
     std::string o;
-    o.reserve(256 + form.elements.size() * 200);
+    o.reserve(512);
     o += "{\"name\":";
     Escape(o, form.name);
     o += ",\"caption\":";
@@ -184,74 +184,77 @@ std::string FormJson(const Form& form) {
         o += '}';
     }
     // Tab visits the buttons and pictures that act as buttons as they read on screen.
-    const std::vector<int> stops = TabStops(form);
     o += "],\"tabOrder\":[";
     for (size_t i = 0; i < stops.size(); ++i) {
         if (i) o += ',';
         Num(o, stops[i]);
     }
-    o += "],\"els\":[";
-    for (size_t i = 0; i < form.elements.size(); ++i) {
-        const Element& e = form.elements[i];
-        if (i) o += ',';
-        const int x0 = Edge(e.left), y0 = Edge(e.top);
-        const int x1 = Edge(e.left + e.width), y1 = Edge(e.top + e.height);
-        o += "{\"name\":";
-        Escape(o, e.name);
-        o += ",\"kind\":\"";
-        o += KindName(e.kind);
-        o += "\",\"x\":";
-        Num(o, x0);
-        o += ",\"y\":";
-        Num(o, y0);
-        o += ",\"w\":";
-        Num(o, std::max(0, x1 - x0));
-        o += ",\"h\":";
-        Num(o, std::max(0, y1 - y0));
-        o += ",\"visible\":";
-        o += e.visible ? "true" : "false";
-        o += ",\"enabled\":";
-        o += e.enabled ? "true" : "false";
-        o += ",\"reach\":";
-        o += KeyboardReachable(form, static_cast<int>(i)) ? "true" : "false";
-        o += ",\"tab\":";
-        o += std::find(stops.begin(), stops.end(), static_cast<int>(i)) != stops.end() ? "true" : "false";
-        o += ",\"focus\":";
-        o += e.takesFocus ? "true" : "false";
-        o += ",\"caption\":";
-        Escape(o, e.caption);
-        o += ",\"back\":";
-        if (e.backColor) Color(o, *e.backColor);
-        else o += "null";
-        o += ",\"fore\":";
-        Color(o, e.foreColor);
-        o += ",\"pt\":";
-        o += std::to_string(e.font.points);
-        o += ",\"bold\":";
-        o += e.font.bold ? "true" : "false";
-        o += ",\"frame\":";
-        Num(o, e.borderStyle);
-        o += ",\"stretch\":";
-        o += e.stretch ? "true" : "false";
-        o += ",\"hand\":";
-        o += e.hand ? "true" : "false";
-        o += ",\"pic\":";
-        Escape(o, PictureUrl(e.picture));
-        o += ",\"center\":";
-        o += e.align == Align::Center ? "true" : "false";
-        o += ",\"desc\":";
-        Escape(o, e.description);
-        if (e.kind == Kind::Shape) {
-            o += ",\"line\":";
-            Color(o, e.borderColor);
-            o += ",\"lineW\":";
-            Num(o, e.borderWidthPx);
-            o += ",\"fill\":";
-            Color(o, e.fillColor);
-        }
-        o += '}';
-    }
     o += "]}";
+    return o;
+}
+
+std::string ElementJson(const Form& form, int i, bool tabStop) {
+    std::string o;
+    o.reserve(320);
+    const Element& e = form.elements[i];
+    const int x0 = Edge(e.left), y0 = Edge(e.top);
+    const int x1 = Edge(e.left + e.width), y1 = Edge(e.top + e.height);
+    o += "{\"name\":";
+    Escape(o, e.name);
+    o += ",\"kind\":\"";
+    o += KindName(e.kind);
+    o += "\",\"x\":";
+    Num(o, x0);
+    o += ",\"y\":";
+    Num(o, y0);
+    o += ",\"w\":";
+    Num(o, std::max(0, x1 - x0));
+    o += ",\"h\":";
+    Num(o, std::max(0, y1 - y0));
+    o += ",\"visible\":";
+    o += e.visible ? "true" : "false";
+    o += ",\"enabled\":";
+    o += e.enabled ? "true" : "false";
+    // Only a tab stop can be pressed without the mouse; the reach rule is
+    // worked out for those alone.
+    o += ",\"reach\":";
+    o += tabStop && KeyboardReachable(form, i) ? "true" : "false";
+    o += ",\"tab\":";
+    o += tabStop ? "true" : "false";
+    o += ",\"focus\":";
+    o += e.takesFocus ? "true" : "false";
+    o += ",\"caption\":";
+    Escape(o, e.caption);
+    o += ",\"back\":";
+    if (e.backColor) Color(o, *e.backColor);
+    else o += "null";
+    o += ",\"fore\":";
+    Color(o, e.foreColor);
+    o += ",\"pt\":";
+    o += std::to_string(e.font.points);
+    o += ",\"bold\":";
+    o += e.font.bold ? "true" : "false";
+    o += ",\"frame\":";
+    Num(o, e.borderStyle);
+    o += ",\"stretch\":";
+    o += e.stretch ? "true" : "false";
+    o += ",\"hand\":";
+    o += e.hand ? "true" : "false";
+    o += ",\"pic\":";
+    Escape(o, PictureUrl(e.picture));
+    o += ",\"center\":";
+    o += e.align == Align::Center ? "true" : "false";
+    o += ",\"desc\":";
+    Escape(o, e.description);
+    if (e.kind == Kind::Shape) {
+        o += ",\"line\":";
+        Color(o, e.borderColor);
+        o += ",\"lineW\":";
+        Num(o, e.borderWidthPx);
+        o += ",\"fill\":";
+        Color(o, e.fillColor);
+    }
+    o += '}';
     return o;
 }
 
@@ -282,23 +285,63 @@ std::optional<std::string> WebBackend::AskText(const std::string& text, const st
     return TakeString(answer);
 }
 
+void WebBackend::Sync(FormId id, bool whole) {
+    const Form& form = game_->F(id);
+    Sent& sent = sent_[static_cast<int>(id)];
+    if (!sent.valid || whole) {
+        sent.valid = true;
+        sent.tabStops = TabStops(form);
+        sent.head.clear();
+        sent.elements.assign(form.elements.size(), std::string());
+    }
+    const int n = static_cast<int>(form.elements.size());
+    if (static_cast<int>(sent.elements.size()) != n) sent.elements.resize(n);
+    // {"head": {...} or null, "els": [[index, {...}], ...]}: what changed since the last time.
+    std::string o = "{\"head\":";
+    std::string head = FormHeadJson(form, sent.tabStops);
+    const bool headChanged = head != sent.head;
+    if (headChanged) {
+        o += head;
+        sent.head = std::move(head);
+    } else {
+        o += "null";
+    }
+    o += ",\"els\":[";
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const bool stop = std::find(sent.tabStops.begin(), sent.tabStops.end(), i) != sent.tabStops.end();
+        std::string e = ElementJson(form, i, stop);
+        if (e == sent.elements[i]) continue;
+        if (any) o += ',';
+        any = true;
+        o += '[';
+        Num(o, i);
+        o += ',';
+        o += e;
+        o += ']';
+        sent.elements[i] = std::move(e);
+    }
+    o += "]}";
+    if (headChanged || any) rv_js_sync(static_cast<int>(id), o.c_str());
+}
+
 void WebBackend::ShowWindow(FormId form, bool modal) {
     if (ended_ || !game_) return;
-    rv_js_sync(static_cast<int>(form), FormJson(game_->F(form)).c_str());
+    Sync(form, false);
     rv_js_show_window(static_cast<int>(form), modal ? 1 : 0);
 }
 
 void WebBackend::CloseWindow(FormId form) {
     if (ended_) return;
+    // A window loaded again is built anew.
+    sent_[static_cast<int>(form)] = Sent{};
     rv_js_close_window(static_cast<int>(form));
 }
 
 void WebBackend::Refresh() {
     if (ended_ || !game_) return;
-    for (int i = 0; i < kFormCount; ++i) {
-        const Form& f = game_->F(static_cast<FormId>(i));
-        if (f.loaded) rv_js_sync(i, FormJson(f).c_str());
-    }
+    for (int i = 0; i < kFormCount; ++i)
+        if (game_->F(static_cast<FormId>(i)).loaded) Sync(static_cast<FormId>(i), false);
 }
 
 void WebBackend::EndProgram() {

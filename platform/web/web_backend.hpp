@@ -4,8 +4,10 @@
 // runs; a box suspends the running handler (Asyncify) until the player answers.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.hpp"
 
@@ -35,12 +37,25 @@ public:
     bool Ended() const { return ended_; }
 
 private:
+    // What the page was last given of each window, so that a repaint hands
+    // over only the elements that changed (the light show changes a few).
+    struct Sent {
+        bool valid = false;
+        std::vector<int> tabStops;       // fixed for a window
+        std::string head;                // caption, colours, menus, timers
+        std::vector<std::string> elements;
+    };
+    void Sync(FormId form, bool whole);
+
     Game* game_ = nullptr;
     bool ended_ = false;
+    std::array<Sent, kFormCount> sent_{};
 };
 
-// The page's view of a window: every element, timer and menu item, as JSON.
-std::string FormJson(const Form& form);
+// The page's view of a window, as JSON: the window's own properties, its
+// timers and menu items (the head), and each element by itself.
+std::string FormHeadJson(const Form& form, const std::vector<int>& tabStops);
+std::string ElementJson(const Form& form, int element, bool tabStop);
 
 // Where the page fetches a picture of the tables from: "el/LeftButton.bmp" for
 // a picture carried with the game, "data/lobby.jpg" for a scene picture; ""

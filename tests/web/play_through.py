@@ -63,7 +63,10 @@ window.rvTest = {
   },
   shown(form, name) {
     const e = this.el(form, name);
-    return !!e && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0;
+    if (!e) return false;
+    const style = getComputedStyle(e);
+    return style.display !== 'none' && style.visibility !== 'hidden' && style.opacity !== '0' &&
+           e.getClientRects().length > 0;
   },
   text(form, name) { const e = this.el(form, name); return e ? e.textContent : null; },
   centre(form, name) {
@@ -88,6 +91,21 @@ window.rvTest = {
              text: b.querySelector('.box-text').textContent, buttons };
   },
   windows() { return [...document.querySelectorAll('.win:not(.box)')].map((w) => w.dataset.form); },
+  menuTitle(caption) {
+    const t = [...document.querySelectorAll('.menubar .menutitle')].find((x) => x.getAttribute('aria-label') === caption);
+    if (!t) return null;
+    const r = t.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  },
+  menuItem(caption) {
+    const i = [...document.querySelectorAll('.menu:not([hidden]) .menuitem')]
+      .find((x) => x.getAttribute('aria-label') === caption);
+    if (!i) return null;
+    const r = i.getBoundingClientRect();
+    return { at: [r.left + r.width / 2, r.top + r.height / 2], checked: i.getAttribute('aria-checked'),
+             role: i.getAttribute('role') };
+  },
+  boxIcon() { return !!document.querySelector('.win.box .box-icon'); },
   title(form) {
     const w = this.win(form);
     const t = w && document.getElementById(w.getAttribute('aria-labelledby'));
@@ -220,6 +238,59 @@ class Player:
         self.click_at(x, y)
         self.wait(f"the box '{title}' to close", lambda: not self.call("box"))
         log(f"box '{title}' answered")
+
+    def menu(self, title, item):
+        """Opens a menu of the menu bar with the mouse and clicks one of its items."""
+        self.no_box_open(f"opening {title}")
+        self.click_at(*self.wait(f"the menu '{title}'", lambda: self.call("menuTitle", title)))
+        found = self.wait(f"'{item}' in the menu '{title}'", lambda: self.call("menuItem", item))
+        self.click_at(*found["at"])
+        return found
+
+    def answer(self, title, button):
+        """A Yes/No box: checks its title, buttons and question icon, presses `button`."""
+        box = self.wait(f"the message box '{title}'", lambda: self.call("box"))
+        if box["title"] != title:
+            raise Failure(f"message box titled {box['title']!r}, expected {title!r}")
+        names = [b[0] for b in box["buttons"]]
+        if names != ["Yes", "No"] or not self.call("boxIcon"):
+            raise Failure(f"the box '{title}' offers {names} (icon: {self.call('boxIcon')}), expected Yes and No "
+                          "with the question icon")
+        _, x, y = next(b for b in box["buttons"] if b[0] == button)
+        self.click_at(x, y)
+        self.wait(f"the box '{title}' to close", lambda: not self.call("box"))
+        log(f"box '{title}' answered {button}")
+
+    def menus_and_keys(self):
+        """The menu bar, a Yes/No box, an information window and the verb keys, in the lobby."""
+        found = self.menu("Sound", "Music OFF")
+        if found["role"] != "menuitemcheckbox" or found["checked"] != "false":
+            raise Failure(f"'Music OFF' reads {found} to a screen reader while the music plays")
+        self.expect_sound("blank.wav", False, "Music OFF")
+        found = self.menu("Sound", "Music ON")
+        if found["checked"] != "false":
+            raise Failure("'Music ON' was checked while the music was off")
+        self.expect_sound("dance.wav", True, "Music ON in the lobby")
+        self.menu("Game", "Exit")
+        self.answer("Where are you going?", "No")
+        self.menu("Info", "Quick Reference Help")
+        self.wait("the help window", lambda: self.call("title", "FrmHelp") == "Quick Help")
+        # Nothing behind it takes a click while it is open.
+        before = self.comments()
+        self.click_at(*self.call("centre", "MainForm", "CmdSelf"))
+        self.b.pump(0.3)
+        if self.comments() != before:
+            raise Failure("the main window answered a click behind the help window")
+        self.b.key("Escape", vk=27)
+        self.wait("Escape to close the help window", lambda: "FrmHelp" not in self.call("windows"))
+        # The digit keys choose the verbs.
+        self.b.key("2", code="Digit2", vk=50, text="2")
+        self.wait("'2' to choose TAKE", lambda: self.q(
+            "getComputedStyle(rvTest.el('MainForm', 'CmdTake')).backgroundColor") == "rgb(0, 255, 255)")
+        self.b.key("1", code="Digit1", vk=49, text="1")
+        self.wait("'1' to choose LOOK again", lambda: self.q(
+            "getComputedStyle(rvTest.el('MainForm', 'CmdLook')).backgroundColor") == "rgb(0, 255, 255)")
+        log("menus, a Yes/No box, the help window and the verb keys answer")
 
     def playing(self):
         return self.q("RV.playing()")
@@ -390,6 +461,7 @@ class Player:
             raise Failure(f"the pointer over the left arrow is {cursor!r}, not the hand")
         self.click("CmdExamine")
         self.expect_comments(t["room.Lobby"], "Examine Room in the lobby")
+        self.menus_and_keys()
 
         self.use("LobbyCan")
         self.close_box("What's this??")

@@ -86,7 +86,7 @@ const RV = (() => {
     const node = document.createElement('div');
     node.className = 'win';
     node.dataset.form = table.name;
-    const win = { form, node, border: table.border, els: [], applied: [], timers: [], menus: null,
+    const win = { form, node, border: table.border, els: [], applied: [], flips: [], timers: [], menus: null,
                   items: [], shown: false, lastMove: null, name: table.name };
     if (table.border === BORDER_NONE) node.classList.add('bare');
     if (table.border === BORDER_DIALOG) node.classList.add('dialog');
@@ -133,6 +133,7 @@ const RV = (() => {
       el.style.zIndex = String((e.kind === 'button' ? 10000 : 0) + table.els.length - i);
       win.els.push(el);
       win.applied.push(null);
+      win.flips.push(0);
     });
     // The document's order is the order Tab and a screen reader go through:
     // the tab stops as they read on screen, then everything else.
@@ -209,7 +210,14 @@ const RV = (() => {
     const el = win.els[i];
     const old = win.applied[i];
     const changed = (k) => !old || old[k] !== e[k];
-    if (changed('visible')) el.classList.toggle('hidden', !e.visible);
+    if (changed('visible')) {
+      el.classList.toggle('hidden', !e.visible);
+      if (e.visible) el.removeAttribute('aria-hidden');
+      else el.setAttribute('aria-hidden', 'true');
+      // What keeps coming and going (the light show) gets a layer of its own,
+      // drawn once and then only shown or hidden.
+      if (old && e.kind === 'image' && ++win.flips[i] === 4) el.classList.add('flicker');
+    }
     if (changed('x') || changed('y')) {
       el.style.left = e.x + 'px';
       el.style.top = e.y + 'px';
@@ -375,27 +383,33 @@ const RV = (() => {
     }, 0);
   }
 
+  // The game hands over what changed in a window since the last time: its
+  // head (caption, colours, menus, timers) when that changed, and the
+  // elements that changed, each with its index. A new window gets everything.
   function sync(form, json) {
     if (ended) return;
-    const table = JSON.parse(json);
+    const delta = JSON.parse(json);
     let win = windows.get(form);
     if (!win) {
-      win = makeWindow(form, table);
+      win = makeWindow(form, Object.assign({}, delta.head, { els: delta.els.map(([, e]) => e) }));
       windows.set(form, win);
     }
-    if (win.title && win.title.textContent !== table.caption) win.title.textContent = table.caption;
-    if (win.back !== table.back) {
-      win.client.style.background = table.back;
-      win.back = table.back;
+    const head = delta.head;
+    if (head) {
+      if (win.title && win.title.textContent !== head.caption) win.title.textContent = head.caption;
+      if (win.back !== head.back) {
+        win.client.style.background = head.back;
+        win.back = head.back;
+      }
+      if (win.menus) syncMenus(win, head);
+      syncTimers(win, head.timers);
     }
     let give = null;
-    table.els.forEach((e, i) => {
-      if (i >= win.els.length) return;
+    for (const [i, e] of delta.els) {
+      if (i >= win.els.length) continue;
       const r = applyElement(win, i, e);
       if (r.gained && e.focus) give = win.els[i];
-    });
-    if (win.menus) syncMenus(win, table);
-    syncTimers(win, table.timers);
+    }
     if (win.shown) {
       if (give) give.focus({ preventScroll: true });
       else settleFocus(win);
@@ -447,6 +461,28 @@ const RV = (() => {
     }
     place(win);
     settleFocus(win);
+    if (!win.painted) markPainted(win);
+  }
+
+  // Marks the moment a window is first on screen with its pictures (the
+  // figures read "rv-painted-<window>"): once the pictures it shows have
+  // loaded, the next frame paints them, and a task after that frame runs
+  // once it has been painted.
+  function markPainted(win) {
+    win.painted = true;
+    const pending = win.els.filter((el) => el.tagName === 'IMG' && el.getAttribute('src') &&
+                                           !el.classList.contains('hidden') && !el.complete);
+    const mark = () => requestAnimationFrame(() => setTimeout(() => performance.mark(`rv-painted-${win.name}`), 0));
+    if (!pending.length) {
+      mark();
+      return;
+    }
+    let left = pending.length;
+    for (const el of pending) {
+      const done = () => { if (--left === 0) mark(); };
+      el.addEventListener('load', done, { once: true });
+      el.addEventListener('error', done, { once: true });
+    }
   }
 
   function closeWindow(form) {
@@ -824,9 +860,11 @@ const RV = (() => {
   // ---------------------------------------------------------------- sound
 
   let audio = null;
-  const buffers = new Map();  // url -> Promise of an AudioBuffer (null when it cannot be had)
-  let voice = null;           // { source, gain }
+  const buffers = new Map();  // url -> Promise of { buffer, silent } (null when it cannot be had)
+  let voice = null;           // what sounds now: { source, gain }
+  let current = null;         // what the game plays now, sounding or silent: { url, looped }
   let playSerial = 0;
+  let idleTimer = null;
 
   function fetchSound(url) {
     // Each file is fetched the first time the game plays it, then kept.
@@ -838,6 +876,7 @@ const RV = (() => {
           return r.arrayBuffer();
         })
         .then((bytes) => audio.decodeAudioData(bytes))
+        .then((buffer) => ({ buffer, silent: isSilent(buffer) }))
         .catch((e) => {
           missing(url, e && e.message);
           return null;
@@ -845,6 +884,24 @@ const RV = (() => {
       buffers.set(url, p);
     }
     return p;
+  }
+
+  function isSilent(buffer) {
+    for (let c = 0; c < buffer.numberOfChannels; ++c) {
+      const data = buffer.getChannelData(c);
+      for (let i = 0; i < data.length; ++i) if (data[i] !== 0) return false;
+    }
+    return true;
+  }
+
+  // The audio device sleeps while nothing sounds (the silent sound that stops
+  // the music included), so a quiet page costs no audio processing.
+  function sleepWhenIdle() {
+    if (idleTimer !== null) clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => {
+      idleTimer = null;
+      if (!voice && audio && audio.state === 'running') audio.suspend();
+    }, 250);
   }
 
   function stopVoice() {
@@ -856,15 +913,26 @@ const RV = (() => {
     gain.gain.setValueAtTime(gain.gain.value, now);
     gain.gain.linearRampToValueAtTime(0, now + RAMP);
     try { source.stop(now + RAMP); } catch (e) { /* already stopped */ }
+    sleepWhenIdle();
   }
 
   function play(url, looped) {
     // Any new sound stops the one playing, even one that cannot be played itself.
     const serial = ++playSerial;
     stopVoice();
+    current = null;
     if (!audio || ended) return;
-    fetchSound(url).then((buffer) => {
-      if (!buffer || serial !== playSerial || ended) return;
+    fetchSound(url).then((sound) => {
+      if (!sound || serial !== playSerial || ended) return;
+      const { buffer } = sound;
+      const mine = { url, looped };
+      current = mine;
+      if (!looped) {
+        setTimeout(() => { if (current === mine) current = null; }, buffer.duration * 1000);
+      }
+      // Silence needs no voice: the one playing has stopped, and that is all.
+      if (sound.silent) return;
+      if (audio.state !== 'running') audio.resume();
       const source = audio.createBufferSource();
       source.buffer = buffer;
       source.loop = looped;
@@ -879,9 +947,14 @@ const RV = (() => {
       }
       source.connect(gain).connect(audio.destination);
       source.start(now);
-      const mine = { source, gain, url, looped };
-      source.addEventListener('ended', () => { if (voice === mine) voice = null; });
-      voice = mine;
+      const v = { source, gain };
+      source.addEventListener('ended', () => {
+        if (voice === v) {
+          voice = null;
+          sleepWhenIdle();
+        }
+      });
+      voice = v;
     });
   }
 
@@ -920,6 +993,7 @@ const RV = (() => {
     if (ended) return;
     ended = true;
     playSerial++;
+    current = null;
     stopVoice();
     for (const win of windows.values()) {
       stopTimers(win);
@@ -948,6 +1022,7 @@ const RV = (() => {
   // ---------------------------------------------------------------- start
 
   function ready() {
+    performance.mark('rv-ready');
     game = window.Module;
     document.getElementById('veil-note').textContent =
       'One night in town to win a girl\u2019s heart. Turn your sound up.';
@@ -963,13 +1038,16 @@ const RV = (() => {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (Ctx) {
       try {
-        audio = new Ctx();
+        // At the music's own rate, so the themes play sample for sample, and
+        // with the larger buffers of playback rather than of games' effects.
+        audio = new Ctx({ sampleRate: 44100, latencyHint: 'playback' });
         audio.resume();
       } catch (e) {
         audio = null;
       }
     }
     document.getElementById('veil').hidden = true;
+    performance.mark('rv-start');
     game._rv_start();
   }
 
@@ -1022,5 +1100,5 @@ const RV = (() => {
   return { ready, sync, showWindow, closeWindow, play, end, messageBox, askText, readSlot, writeSlot, localTime,
            // Read access for the browser tests.
            boxesOpen: () => boxesOpen, audioState: () => (audio ? audio.state : 'none'),
-           playing: () => (voice ? { url: voice.url, looped: voice.looped } : null) };
+           playing: () => (current ? { url: current.url, looped: current.looped } : null) };
 })();
