@@ -28,7 +28,8 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
   emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel -DRV_HOST_BUILD="$host" "${launcher[@]}" >/dev/null
 fi
 if [ -n "${RV_WEB_ASSETS_READY:-}" ]; then
-  cmake --build "$out"        # inside the desktop build, whose make hands out the jobs
+  # Inside the desktop build's own make, whose job slots this command cannot share.
+  MAKEFLAGS= MFLAGS= cmake --build "$out"
 else
   cmake --build "$out" -j2
 fi
