@@ -1,6 +1,8 @@
 #include "platform/qt/form_window.hpp"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QGridLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -355,11 +357,95 @@ FormWindow::FormWindow(QtBackend& backend, const Form& form)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    client_ = new ClientArea(backend, form.id, this);
-    client_->setFixedSize(form.clientWidth / kTwipsPerPixel, form.clientHeight / kTwipsPerPixel);
-    layout->addWidget(client_);
+    // The stage holds the client area: exactly its size in a window, the whole
+    // screen in full screen, where the client area sits in its middle on black.
+    stage_ = new QWidget(this);
+    stage_->setObjectName(QStringLiteral("stage"));
+    stage_->setAutoFillBackground(true);
+    QPalette black = stage_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    stage_->setPalette(black);
+    auto* stageLayout = new QGridLayout(stage_);
+    stageLayout->setContentsMargins(0, 0, 0, 0);
+    client_ = new ClientArea(backend, form.id, stage_);
+    designSize_ = QSize(form.clientWidth / kTwipsPerPixel, form.clientHeight / kTwipsPerPixel);
+    client_->setFixedSize(designSize_);
+    stageLayout->addWidget(client_, 0, 0, Qt::AlignCenter);
+    layout->addWidget(stage_);
     Build(form);
     Sync(form);
+}
+
+void FormWindow::SetScale(int scale, const Form& form) {
+    scale = std::max(1, scale);
+    if (scale == client_->Scale()) return;
+    client_->SetScale(scale);
+    client_->setFixedSize(designSize_ * scale);
+    // Every element is placed and styled anew at the new factor.
+    appliedValid_.assign(appliedValid_.size(), false);
+    Sync(form);
+    if (!isFullScreen()) {
+        // The new size at once, so the window can be placed by it.
+        layout()->activate();
+        adjustSize();
+    }
+    client_->UpdateCursor();
+}
+
+int FormWindow::MenuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+
+void FormWindow::SetFullScreen(bool on) {
+    if (on == isFullScreen()) return;
+    if (on) {
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+    } else {
+        showNormal();
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        adjustSize();
+    }
+    if (fullScreenAction_) fullScreenAction_->setChecked(on);
+}
+
+void FormWindow::ShowViewChoice(int scale, bool fullScreen, int largestWindowSize) {
+    for (int k = 1; k <= static_cast<int>(sizeActions_.size()); ++k) {
+        QAction* a = sizeActions_[k - 1];
+        // Only the sizes that fit the screen are offered.
+        a->setVisible(k <= largestWindowSize);
+        a->setEnabled(!fullScreen);
+        a->setChecked(!fullScreen && k == scale);
+    }
+    if (fullScreenAction_) fullScreenAction_->setChecked(fullScreen);
+}
+
+void FormWindow::BuildViewMenu() {
+    // The window's size is the player's business, not the game's: this menu
+    // comes after the game's own three and reaches no handler of the game.
+    QMenu* view = menuBar_->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("menuView"));
+    QMenu* size = view->addMenu(QStringLiteral("&Window Size"));
+    size->setObjectName(QStringLiteral("menuWindowSize"));
+    auto* group = new QActionGroup(this);
+    for (int k = 1; k <= kLargestWindowSize; ++k) {
+        QAction* a = size->addAction(QStringLiteral("&%1x").arg(k));
+        a->setObjectName(QStringLiteral("menuSize%1x").arg(k));
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, k] { backend_.OnWindowSize(k); });
+        sizeActions_.push_back(a);
+    }
+    fullScreenAction_ = view->addAction(QStringLiteral("&Full Screen"));
+    fullScreenAction_->setObjectName(QStringLiteral("menuFullScreen"));
+    fullScreenAction_->setCheckable(true);
+    fullScreenAction_->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
+                                     QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    fullScreenAction_->setShortcutContext(Qt::WindowShortcut);
+    // Shortcuts of a menu's actions only work while the window holds them.
+    addAction(fullScreenAction_);
+    connect(fullScreenAction_, &QAction::triggered, this, [this](bool on) { backend_.OnFullScreen(on); });
+    connect(view, &QMenu::aboutToShow, this, [this] { backend_.RefreshViewMenu(); });
 }
 
 FormWindow::~FormWindow() { StopTimers(); }
@@ -387,6 +473,7 @@ void FormWindow::Build(const Form& form) {
             connect(action, &QAction::triggered, this, [this, i] { backend_.OnMenu(i); });
             actions_.push_back(action);
         }
+        if (form.id == FormId::MainForm) BuildViewMenu();
         layout()->setMenuBar(menuBar_);
     }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ui_model.hpp"
+#include "platform/qt/view_settings.hpp"
 
 class QAction;
 class QPainter;
@@ -194,6 +195,16 @@ public:
     // Gives the focus to the first button the keyboard can reach, if nothing useful has it.
     void SettleFocus(const Form& form);
 
+    // The window's size: the client area drawn `scale` times the designed
+    // size; in full screen, in the middle of the screen on black.
+    int Scale() const { return client_->Scale(); }
+    void SetScale(int scale, const Form& form);
+    void SetFullScreen(bool on);
+    // The View menu's marks, and which window sizes it offers.
+    void ShowViewChoice(int scale, bool fullScreen, int largestWindowSize);
+    QSize DesignSize() const { return designSize_; }
+    int MenuBarHeight() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -203,6 +214,7 @@ protected:
 
 private:
     void Build(const Form& form);
+    void BuildViewMenu();
     void ApplyElement(int i, const Element& e);
     void ApplyReach(int i, const Element& e, bool reachable);
     void SyncTimers(const Form& form);
@@ -214,8 +226,12 @@ private:
     QtBackend& backend_;
     FormId id_;
     Border border_;
+    QWidget* stage_ = nullptr;
     ClientArea* client_ = nullptr;
+    QSize designSize_;
     QMenuBar* menuBar_ = nullptr;
+    std::vector<QAction*> sizeActions_;
+    QAction* fullScreenAction_ = nullptr;
     std::vector<QAction*> actions_;
     std::vector<QWidget*> widgets_;
     std::vector<Element> applied_;

@@ -1,5 +1,6 @@
-// The game reads no command line, no configuration file and no variable of its
-// own; Qt and SDL still read their own environment (platform, audio driver).
+// The game reads no command line and no variable of its own; Qt and SDL still
+// read their own environment (platform, audio driver). Its one settings file
+// holds the window's size (view_settings.hpp).
 #include <QApplication>
 
 #include <cstdio>

@@ -311,10 +311,13 @@ BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& 
     if (boxHook) return boxHook(text, title, kind);
     const auto box = MakeMessageBox(BoxParent(), text, title, kind);
     // A title and a close box, as message boxes of the period had; the close
-    // box answers as Escape does.
+    // box answers as Escape does. Written once the box is a window on screen:
+    // asking for its native window any earlier turns the owner's children
+    // into native windows of their own.
     QMessageBox* shown = box.get();
-    SetTitleBar(shown, TitleBar::CaptionClose);
-    QTimer::singleShot(0, shown, [shown] { SetTitleBar(shown, TitleBar::CaptionClose); });
+    QTimer::singleShot(0, shown, [shown] {
+        if (shown->isWindow() && shown->isVisible()) SetTitleBar(shown, TitleBar::CaptionClose);
+    });
     const int answer = box->exec();
     if (kind == BoxKind::Ok) return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
@@ -391,6 +394,7 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
         w = new FormWindow(*this, form);
         windows_[slot] = w;
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        w->SetScale(FactorFor(id), form);
         w->adjustSize();
         QWidget* main = Window(FormId::MainForm);
         if (form.border == Border::FixedDialog && main && main != w && main->isVisible()) {
@@ -405,11 +409,13 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     }
     w->Sync(game_->F(id));
+    if (created && id == FormId::MainForm && view_.fullScreen) w->SetFullScreen(true);
     w->show();
     w->raise();
     w->activateWindow();
     w->SettleFocus(game_->F(id));
-    if (created) {
+    if (id == FormId::MainForm) RefreshViewMenu();
+    if (created && !w->isFullScreen()) {
         const Border border = game_->F(id).border;
         // Qt writes its own hints when it maps the window; ours go on top.
         if (border != Border::None)
@@ -471,6 +477,91 @@ void QtBackend::CentreWhenFramed(QWidget* w) {
         }
     });
     timer->start();
+}
+
+// ---------------------------------------------------------------- window size
+
+QRect QtBackend::ScreenArea(FormId form, bool whole) const {
+    QWidget* w = Window(form);
+    if (!w) w = Window(FormId::MainForm);
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QRect(0, 0, 768, 445);
+    return whole ? screen->geometry() : screen->availableGeometry();
+}
+
+int QtBackend::LargestWindowSize(FormId id) const {
+    if (!game_) return 1;
+    const Form& form = game_->F(id);
+    const QSize design(form.clientWidth / kTwipsPerPixel, form.clientHeight / kTwipsPerPixel);
+    FormWindow* w = windows_[static_cast<int>(id)];
+    // The frame the window manager puts round it, once known; a title bar's worth before.
+    QMargins frame(0, 0, 0, 0);
+    if (form.border != Border::None) {
+        frame = QMargins(4, 30, 4, 4);
+        if (w && w->windowHandle() && !w->windowHandle()->frameMargins().isNull())
+            frame = w->windowHandle()->frameMargins();
+    }
+    const int menu = w ? w->MenuBarHeight() : (form.menus.empty() ? 0 : 22);
+    const QRect area = ScreenArea(id, false);
+    int best = 1;
+    for (int k = 2; k <= kLargestWindowSize; ++k) {
+        const QSize need = QSize(design.width() * k, design.height() * k + menu).grownBy(frame);
+        if (need.width() <= area.width() && need.height() <= area.height()) best = k;
+    }
+    return best;
+}
+
+int QtBackend::FactorFor(FormId id) const {
+    if (!game_) return 1;
+    int want = view_.windowSize;
+    if (view_.fullScreen) {
+        // The main window fills the screen: the largest whole factor that fits
+        // under its menu bar.
+        const Form& main = game_->F(FormId::MainForm);
+        FormWindow* mw = windows_[static_cast<int>(FormId::MainForm)];
+        const int menu = mw ? mw->MenuBarHeight() : 22;
+        const QRect screen = ScreenArea(FormId::MainForm, true);
+        want = std::max(1, std::min(screen.width() / (main.clientWidth / kTwipsPerPixel),
+                                    (screen.height() - menu) / (main.clientHeight / kTwipsPerPixel)));
+        if (id == FormId::MainForm) return want;
+    }
+    return std::max(1, std::min(want, LargestWindowSize(id)));
+}
+
+void QtBackend::OnWindowSize(int size) {
+    if (ended_) return;
+    view_.windowSize = std::clamp(size, 1, kLargestWindowSize);
+    view_.fullScreen = false;
+    ApplyView();
+}
+
+void QtBackend::OnFullScreen(bool on) {
+    if (ended_) return;
+    view_.fullScreen = on;
+    ApplyView();
+}
+
+void QtBackend::ApplyView() {
+    if (!game_) return;
+    for (int i = 0; i < kFormCount; ++i) {
+        FormWindow* w = windows_[i];
+        if (!w) continue;
+        const FormId id = static_cast<FormId>(i);
+        if (id == FormId::MainForm) w->SetFullScreen(view_.fullScreen);
+        w->SetScale(FactorFor(id), game_->F(id));
+        if (!w->isFullScreen() && w->isVisible()) {
+            Centre(w);
+            CentreWhenFramed(w);  // and again once the window manager has caught up
+        }
+    }
+    RefreshViewMenu();
+    if (viewChanged) viewChanged(view_);
+}
+
+void QtBackend::RefreshViewMenu() {
+    FormWindow* main = windows_[static_cast<int>(FormId::MainForm)];
+    if (!main) return;
+    main->ShowViewChoice(main->Scale(), view_.fullScreen, LargestWindowSize(FormId::MainForm));
 }
 
 void QtBackend::CloseWindow(FormId id) {

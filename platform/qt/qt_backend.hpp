@@ -22,6 +22,7 @@
 #include "platform/qt/game_text.hpp"
 #include "platform/qt/picture_store.hpp"
 #include "platform/qt/sound_player.hpp"
+#include "platform/qt/view_settings.hpp"
 
 class QMessageBox;
 class QWidget;
@@ -103,6 +104,20 @@ public:
     // Once the player has pressed any key, the focused button shows its mark.
     bool KeyboardInUse() const { return keyboardInUse_; }
 
+    // ---- The window's size (View menu). Set the remembered choice before
+    // Start(); `viewChanged` hears every choice the player makes.
+    void SetViewChoice(const ViewChoice& choice) { view_ = choice; }
+    const ViewChoice& View() const { return view_; }
+    std::function<void(const ViewChoice&)> viewChanged;
+    // The whole factor a window is drawn at now: the chosen size where it fits
+    // the screen (smaller where it does not); in full screen the largest that fits.
+    int FactorFor(FormId form) const;
+    // The largest window size, 1 to 3, at which a window fits the screen.
+    int LargestWindowSize(FormId form) const;
+    void OnWindowSize(int size);
+    void OnFullScreen(bool on);
+    void RefreshViewMenu();
+
     // ---- Events from the windows.
     void OnClick(FormId form, int x, int y);
     void OnMove(FormId form, int x, int y);
@@ -122,6 +137,8 @@ private:
     void SyncAll();
     QRect CentreArea(QWidget* w) const;
     bool Centre(QWidget* w);  // true when it asked for a move
+    void ApplyView();
+    QRect ScreenArea(FormId form, bool whole) const;
     void CentreWhenFramed(QWidget* w);
     QWidget* BoxParent() const;
     // After the windows are in line with the tables: a new scene lets go of
@@ -141,6 +158,7 @@ private:
     QTimer prefetch_;
     std::map<int, QCursor> hands_;   // by window scale
     bool keyboardInUse_ = false;
+    ViewChoice view_;
 };
 
 // The message box of ShowMessageBox, not yet shown.

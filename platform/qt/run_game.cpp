@@ -4,12 +4,16 @@
 
 #include "core/game.hpp"
 #include "platform/qt/qt_backend.hpp"
+#include "platform/qt/view_settings.hpp"
 
 namespace rv::ui {
 
 int RunGame() {
     QtBackend backend;
     if (!backend.CheckAssets()) return 1;
+    // The window's size is remembered between runs; nothing else is.
+    backend.SetViewChoice(LoadViewChoice());
+    backend.viewChanged = [](const ViewChoice& choice) { SaveViewChoice(choice); };
     Game game(backend);
     backend.Attach(game);
     game.Start();

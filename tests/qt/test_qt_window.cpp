@@ -239,7 +239,8 @@ TEST(QtWindows, MusicMenuMarksFollowTheGame) {
     ASSERT_NE(bar, nullptr);
     QStringList menus;
     for (QAction* a : bar->actions()) menus << a->text();
-    EXPECT_EQ(menus, QStringList({"&Game", "&Sound", "&Info"}));
+    // The design's three menus as they are, then the window's own View menu.
+    EXPECT_EQ(menus, QStringList({"&Game", "&Sound", "&Info", "&View"}));
     auto* on = main->findChild<QAction*>("menuMusicOn");
     auto* off = main->findChild<QAction*>("menuMusicOff");
     ASSERT_TRUE(on && off);
