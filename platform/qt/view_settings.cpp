@@ -1,5 +1,7 @@
 #include "platform/qt/view_settings.hpp"
 
+#include <QByteArray>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -17,10 +19,29 @@ QSettings Open() {
                      QStringLiteral("rocco-velvet"));
 }
 
+// Whether every line is a section, a setting, a comment or blank: QSettings
+// passes over lines it cannot read, so a file of anything else would otherwise
+// pass for an empty one.
+bool LooksLikeSettings(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return true;
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0')) return false;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) continue;
+        if (line.indexOf('=') > 0) continue;
+        return false;
+    }
+    return true;
+}
+
 // What this file says, or why it is not ours.
 bool Read(QSettings& settings, ViewChoice& out, std::string& why) {
-    if (settings.status() != QSettings::NoError) {
-        why = "it cannot be read";
+    if (settings.status() != QSettings::NoError || !LooksLikeSettings(settings.fileName())) {
+        why = "it cannot be read as settings";
         return false;
     }
     const QStringList keys = settings.allKeys();
