@@ -311,13 +311,10 @@ BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& 
     if (boxHook) return boxHook(text, title, kind);
     const auto box = MakeMessageBox(BoxParent(), text, title, kind);
     // A title and a close box, as message boxes of the period had; the close
-    // box answers as Escape does. Written once the box is a window on screen:
-    // asking for its native window any earlier turns the owner's children
-    // into native windows of their own.
+    // box answers as Escape does.
     QMessageBox* shown = box.get();
-    QTimer::singleShot(0, shown, [shown] {
-        if (shown->isWindow() && shown->isVisible()) SetTitleBar(shown, TitleBar::CaptionClose);
-    });
+    SetTitleBar(shown, TitleBar::CaptionClose);
+    QTimer::singleShot(0, shown, [shown] { SetTitleBar(shown, TitleBar::CaptionClose); });
     const int answer = box->exec();
     if (kind == BoxKind::Ok) return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

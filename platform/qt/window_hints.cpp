@@ -1,6 +1,7 @@
 #include "platform/qt/window_hints.hpp"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,9 +89,16 @@ std::optional<QPoint> ClientPlaceOnScreen(QWidget* window) {
     xcb_translate_coordinates_reply_t* reply =
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
     if (!reply) return std::nullopt;
-    const QPoint p(reply->dst_x, reply->dst_y);
+    const QPoint native(reply->dst_x, reply->dst_y);
     std::free(reply);
-    return p;
+    // The X server counts device pixels; the caller places the window in Qt's
+    // own pixels, which differ once the screen is scaled (QT_SCALE_FACTOR=2).
+    // Qt keeps a screen's top-left corner where it is and scales from there.
+    const qreal ratio = window->devicePixelRatioF();
+    if (ratio == 1.0) return native;
+    QScreen* screen = window->screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint(0, 0);
+    return origin + (native - origin) / ratio;
 }
 
 }  // namespace rv::ui

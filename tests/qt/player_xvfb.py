@@ -65,8 +65,7 @@ def main():
         if not t.expect("the main window opens", wait_until(15, main_window)):
             return t.finish()
         win = main_window()
-        mx, my, mw, mh = xs.geometry(win)
-        time.sleep(1)
+        mx, my, mw, mh = xs.settled_geometry(win)
         menu, shot = menu_height(mx, my, 2, 60)
         t.expect(f"the client area is 768 x 445 (got {mw} x {mh - menu})", (mw, mh - menu) == (768, 445))
         title = xs.frame_extents(win)[2]
@@ -97,7 +96,7 @@ def main():
         xs.key("Return")
         if t.expect("Alt+I, Enter opens the quick help", xs.wait_window("Quick Help", 10)):
             hw = xs.find_window("Quick Help")
-            hx, hy, hwid, hhei = xs.geometry(hw)
+            hx, hy, hwid, hhei = xs.settled_geometry(hw)
             t.expect(f"the help client area is 594 x 464 (got {hwid} x {hhei})", (hwid, hhei) == (594, 464))
             t.expect("the help window belongs to the main window",
                      int(win, 16) in [int(v, 16) for v in xs.xprop(hw, "WM_TRANSIENT_FOR").split()
@@ -134,10 +133,17 @@ def main():
         if not t.expect("at 200 % the main window opens", wait_until(15, main_window)):
             return t.finish()
         win = main_window()
-        mx, my, mw, mh = xs.geometry(win)
-        time.sleep(1)
+        mx, my, mw, mh = xs.settled_geometry(win)
         menu, shot = menu_height(mx, my, 330, 120)
         t.expect(f"at 200 % the client area is 1536 x 890 (got {mw} x {mh - menu})", (mw, mh - menu) == (1536, 890))
+        # Wider than the screen, it cannot be centred across; top to bottom it
+        # can. (The X server counts device pixels, Qt half as many: taking one
+        # for the other puts the window off its place.)
+        _, _, top, bottom = xs.frame_extents(win)
+        above, below = my - top, root_h - (my + mh + bottom)
+        t.expect(f"at 200 % the main window's frame is centred top to bottom ({above} above, {below} below)",
+                 abs(above - below) <= 4)
+        t.expect(f"at 200 % the main window's left edge is on the screen (at {mx})", 0 <= mx <= 8)
         cx, cy = mx, my + menu
         # A window wider than the screen may be placed partly off it; the heading
         # lies far enough to the right to be in view either way.

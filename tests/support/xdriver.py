@@ -465,6 +465,21 @@ class XSession:
             g.append(int(m.group(1)))
         return tuple(g)
 
+    def settled_geometry(self, wid, timeout=10):
+        """geometry() once the window manager and the game are done placing the
+        window: the same twice in a row, half a second apart. A framed window
+        is centred again once its frame is known, so a place read the moment
+        it appears may be stale a moment later."""
+        before = self.geometry(wid)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            time.sleep(0.5)
+            now = self.geometry(wid)
+            if now == before:
+                return now
+            before = now
+        return before
+
     def active_window(self):
         out = self.xdotool("getactivewindow", check=False).strip()
         return f"0x{int(out):x}" if out.isdigit() else None
