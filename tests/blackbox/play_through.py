@@ -14,7 +14,12 @@ With --save-restart-load the player also saves the game in the street (Game,
 Save Game..., a slot, the offered name), restarts, loads the save and plays on
 from there to the ending. The saves go to a data folder of the run's own.
 
+With --window-size or --full-screen the game starts at that size, as the
+player left it last time (its settings file), and every click and check is
+aimed at the window scaled by its whole factor.
+
 Usage: play_through.py <rocco-velvet> --tables <tables.json> [--save-restart-load]
+                       [--screen WxHxD] [--window-size N | --full-screen]
 Exit status 0 when the whole game was played; on a failure a screenshot of the
 screen is left in the working directory.
 """
@@ -78,8 +83,15 @@ class OutOfTime(Exception):
 # ----------------------------------------------------------------- the player
 
 class Player:
-    def __init__(self, xs, game, places, data_home, save_restart_load=False):
+    def __init__(self, xs, game, places, data_home, save_restart_load=False, window_size=1, full_screen=False):
         self.save_restart_load = save_restart_load
+        self.full_screen = full_screen
+        # The whole factor every window of the game is drawn at: in full screen
+        # the largest at which the main window fits under its menu bar.
+        sw, sh = xs.root_size()
+        main = places.form("MainForm")
+        self.scale = min(sw // main["w"], (sh - 30) // main["h"]) if full_screen else window_size
+        self.full_origin = None    # the client area's place in full screen, once known
         self.xs = xs
         self.game = game
         self.started_at = time.monotonic()
@@ -104,7 +116,15 @@ class Player:
         return self.xs.geometry(wid)
 
     def client_origin(self, wid, form):
-        return self.xs.client_origin(wid, self.p, form)
+        if form == "MainForm" and self.full_screen:
+            # In full screen the client area sits in the middle of the screen
+            # on black; LOOK tells where.
+            if self.full_origin is None:
+                x, y, _, _ = self.p.rect("MainForm", "CmdLook")
+                ext = self.w("CmdLook").queryComponent().getExtents(self.tree.at.DESKTOP_COORDS)
+                self.full_origin = (ext.x - x * self.scale, ext.y - y * self.scale)
+            return self.full_origin
+        return self.xs.client_origin(wid, self.p, form, self.scale)
 
     def active_window(self):
         return self.xs.active_window()
@@ -124,8 +144,14 @@ class Player:
                 raise Failure(f"timed out waiting for {what}")
             time.sleep(POLL)
 
+    def at_scale(self, x, y):
+        """The middle of a 1x client pixel in the scaled window."""
+        k = self.scale
+        return x * k + k // 2, y * k + k // 2
+
     def click_at(self, wid, form, x, y):
         ox, oy = self.client_origin(wid, form)
+        x, y = self.at_scale(x, y)
         self.xs.click_screen(ox + x, oy + y)
 
     def click(self, name):
@@ -135,7 +161,9 @@ class Player:
         self.click_at(self.main, "MainForm", x, y)
 
     def hover(self, name):
-        self.xs.hover_element(self.main, self.p, "MainForm", name)
+        ox, oy = self.client_origin(self.main, "MainForm")
+        x, y = self.at_scale(*self.p.click("MainForm", name))
+        self.xs.move_screen(ox + x, oy + y)
 
     # ---- reading the main window
 
@@ -414,11 +442,14 @@ class Player:
         self.main_acc = self.wait("the main window in the accessibility tree", lambda: self.tree.window(MAIN_TITLE))
         log("main window open")
         self.check_layout()
+        if self.scale > 1:
+            self.compare_with_1x()
 
     def check_layout(self):
         """The buttons and labels lie where the table puts them, or a click aimed
         by the table lands on something else."""
         ox, oy = self.client_origin(self.main, "MainForm")
+        k = self.scale
         names = ["CmdLook", "CmdTake", "CmdUse", "CmdTalk", "CmdInv", "CmdExamine", "CmdSelf", "Comments"]
         names += [f"Inv({i})" for i in range(1, 7)]
         wrong = []
@@ -426,17 +457,69 @@ class Player:
             x, y, w, h = self.p.el("MainForm", name)["rect"]
             ext = self.w(name).queryComponent().getExtents(self.tree.at.DESKTOP_COORDS)
             got = (ext.x - ox, ext.y - oy, ext.width, ext.height)
-            if got != (x, y, w, h):
-                wrong.append(f"{name} at {got}, the table says {(x, y, w, h)}")
+            if got != (x * k, y * k, w * k, h * k):
+                wrong.append(f"{name} at {got}, the table says {(x, y, w, h)} times {k}")
         if wrong:
             raise Failure("elements out of place: " + "; ".join(wrong))
-        log(f"{len(names)} buttons and labels lie where the table puts them")
+        log(f"{len(names)} buttons and labels lie where the table puts them, at {k}x")
+
+    # ---- the scaled window against the 1x window
+
+    def grab_client(self, k):
+        """The main window's client area at factor k, as rows of RGB (numpy)."""
+        import numpy
+        f = self.p.form("MainForm")
+        ox, oy = self.client_origin(self.main, "MainForm")
+        shot = self.xs.screenshot(os.path.join(self.xs.tmp, f"lobby_{k}x.png"))
+        raw = shot.crop(ox, oy, f["w"] * k, f["h"] * k)
+        return numpy.frombuffer(raw, dtype=numpy.uint8).reshape(f["h"] * k, f["w"] * k, 3).astype(int)
+
+    def compare_with_1x(self):
+        """The scaled lobby must be the 1x lobby made larger: each 1x pixel's
+        k x k block, averaged, matches it (the @2x pictures and the button edges
+        differ in detail), and the scene picture is made of exact blocks. The
+        1x window is reached the way a player gets there: View, Window Size, 1x,
+        or out of full screen with F11."""
+        k = self.scale
+        f = self.p.form("MainForm")
+        sw, sh = self.xs.root_size()
+        self.xs.move_screen(sw - 1, sh - 1)  # the pointer out of the way
+        time.sleep(0.5)
+        big = self.grab_client(k)
+        self.xs.xdotool("windowactivate", "--sync", self.main, check=False)
+        keys = ["F11"] if self.full_screen else ["alt+v", "w", "1"]
+        for key in keys:
+            self.xs.key(key)
+            time.sleep(0.3)
+        self.wait("the 1x window", lambda: self.geometry(self.main)[2] == f["w"])
+        self.xs.settled_geometry(self.main)
+        saved, self.scale, full = self.scale, 1, self.full_screen
+        self.full_screen = False
+        one = self.grab_client(1)
+        self.scale, self.full_screen = saved, full
+        blocks = big.reshape(f["h"], k, f["w"], k, 3).mean(axis=(1, 3))
+        off = (abs(blocks - one) > 48).any(axis=2).mean()
+        x, y, w, h = self.p.rect("MainForm", "Background")
+        scene_exact = (big[y * k:(y + h) * k:k, x * k:(x + w) * k:k] == one[y:y + h, x:x + w]).all()
+        log(f"the {k}x lobby against the 1x lobby: {off * 100:.2f} % of pixels differ, scene exact: {scene_exact}")
+        # Back to the size the walk is played at.
+        keys = ["F11"] if self.full_screen else ["alt+v", "w", str(k)]
+        for key in keys:
+            self.xs.key(key)
+            time.sleep(0.3)
+        want = sw if self.full_screen else f["w"] * k
+        self.wait(f"the {k}x window again", lambda: self.geometry(self.main)[2] == want)
+        self.xs.settled_geometry(self.main)
+        self.full_origin = None
+        if off > 0.02 or not scene_exact:
+            raise Failure(f"the {k}x window does not look like the 1x window scaled "
+                          f"({off * 100:.2f} % of pixels differ, scene exact: {scene_exact})")
 
     def start_window(self):
         f = self.p.forms["FrmStart"]
         for wid in self.game_windows():
             _, _, w, h = self.geometry(wid)
-            if (w, h) == (f["w"], f["h"]):
+            if (w, h) == (f["w"] * self.scale, f["h"] * self.scale):
                 return wid
         return None
 
@@ -603,6 +686,10 @@ def main():
     ap.add_argument("--workdir", default=os.getcwd(), help="where logs and a failure screenshot go")
     ap.add_argument("--save-restart-load", action="store_true",
                     help="save in the street, restart, load, and play on from the save")
+    ap.add_argument("--screen", default=xdriver.DEFAULT_SCREEN, help="the X server's screen, WxHxDEPTH")
+    size = ap.add_mutually_exclusive_group()
+    size.add_argument("--window-size", type=int, default=1, choices=(1, 2, 3), help="the game's window size")
+    size.add_argument("--full-screen", action="store_true", help="the game in full screen")
     args = ap.parse_args()
 
     missing = xdriver.check_tools("dbus-daemon", atspi=True)
@@ -628,17 +715,22 @@ def main():
     signal.alarm(OVERALL_TIMEOUT + (90 if args.save_restart_load else 0))
     player = None
     began = time.monotonic()
-    xs = XSession(bus=True, atspi=True, workdir=workdir)
+    xs = XSession(screen=args.screen, bus=True, atspi=True, workdir=workdir)
     game = None
     try:
         xs.start()
         log(f"X server on {xs.display}")
         # Saved games go to the session's data folder, never the player's.
         data_home = xs.env["XDG_DATA_HOME"]
+        # The size the player chose last time, in the game's settings file.
+        conf = os.path.join(xs.env["XDG_CONFIG_HOME"], "rocco-velvet")
+        os.makedirs(conf, exist_ok=True)
+        with open(os.path.join(conf, "rocco-velvet.conf"), "w") as f:
+            f.write(f"[View]\nWindowSize={args.window_size}\nFullScreen={str(args.full_screen).lower()}\n")
         game = xs.launch([os.path.abspath(args.game)], env={"SDL_AUDIODRIVER": "dummy"},
                          log_name=os.path.basename(game_log))
         log(f"game started, pid {game.pid}")
-        player = Player(xs, game, places, data_home, args.save_restart_load)
+        player = Player(xs, game, places, data_home, args.save_restart_load, args.window_size, args.full_screen)
         player.start()
         player.play()
         signal.alarm(0)
