@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """Screenshots of the real game window in the club: lobby, bar, dance floor.
 
-    xvfb-run -a -s "-screen 0 1024x768x24" python3 tools/art/screenshots.py GAME OUTDIR
-    xvfb-run -a -s "-screen 0 1600x1200x24" python3 tools/art/screenshots.py GAME OUTDIR 2
+    python3 tools/art/screenshots.py GAME PLACES OUTDIR
+    python3 tools/art/screenshots.py GAME PLACES OUTDIR 2
+
+GAME is the built game, PLACES the element places program built beside the
+tests (BUILD/tests/blackbox/rv_element_places). The game runs on a private X
+server of its own (tests/support/xdriver.py): 1024 x 768, or 1920 x 1200 for
+a screen at 200 %.
 
 Plays the title sequence, presses START GAME, then walks lobby -> bar ->
 lobby -> dance floor with the arrows, opens Dawn's close-up there, and goes
@@ -14,128 +19,84 @@ lobby@2x.png.
 """
 
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
-TWIPS = 15
-
-
-def sh(*args, check=True):
-    return subprocess.run(args, check=check, capture_output=True, text=True).stdout.strip()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from xdriver import IMPORT, Places, XSession, wait_until  # noqa: E402
 
 
 def wait_for(fn, timeout, what):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = fn()
-        if found:
-            return found
-        time.sleep(0.5)
-    raise SystemExit(f"screenshots: no {what} within {timeout} s")
-
-
-def start_window(scale):
-    for line in sh("xwininfo", "-root", "-tree").splitlines():
-        if '"rocco-velvet"' in line and f" {495 * scale}x{310 * scale}+" in line:
-            x, y = line.rsplit("+", 2)[-2:]
-            return int(x), int(y)
-    return None
-
-
-def geometry(wid):
-    v = dict(line.split("=") for line in sh("xdotool", "getwindowgeometry", "--shell", wid).splitlines())
-    return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
-
-
-def click(x, y):
-    sh("xdotool", "mousemove", str(x), str(y))
-    time.sleep(0.2)
-    sh("xdotool", "click", "1")
-    time.sleep(1.0)
-
-
-def centre(left, top, width, height, scale=1):
-    return scale * (left + width // 2) // TWIPS, scale * (top + height // 2) // TWIPS
+    found = wait_until(timeout, fn, poll=0.5)
+    if not found:
+        raise SystemExit(f"screenshots: no {what} within {timeout} s")
+    return found
 
 
 def main():
-    game, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    scale = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    game, places, out = os.path.abspath(sys.argv[1]), Places(sys.argv[2]), os.path.abspath(sys.argv[3])
+    scale = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     os.makedirs(out, exist_ok=True)
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", QT_SCALE_FACTOR=str(scale))
-    with tempfile.TemporaryDirectory() as work:
-        proc = subprocess.Popen([game], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            sx, sy = wait_for(lambda: start_window(scale), 20, "start window")
-            time.sleep(17)
-            bx, by = centre(2685, 3720, 2055, 495, scale)
-            click(sx + bx, sy + by)
-            wid = wait_for(lambda: sh("xdotool", "search", "--onlyvisible", "--name", "^Rocco Velvet$",
-                                      check=False).split("\n")[0], 15, "main window")
-            time.sleep(1.5)
-            x, y, w, h = geometry(wid)
-            cy = y + h - 445 * scale  # the client area lies under the menu bar
+    screen = "1920x1200x24" if scale > 1 else "1024x768x24"
+    with XSession(screen=screen) as xs:
+        xs.launch([game], env={"SDL_AUDIODRIVER": "dummy", "QT_SCALE_FACTOR": str(scale)})
+        start = wait_for(lambda: xs.find_window("rocco-velvet"), 20, "start window")
+        time.sleep(17)
+        xs.click_element(start, places, "FrmStart", "cmdStart", scale)
+        wid = wait_for(lambda: xs.find_window("Rocco Velvet"), 15, "main window")
+        time.sleep(1.5)
+        x, y, w, h = xs.geometry(wid)
+        _, cy = xs.client_origin(wid, places, "MainForm", scale)  # the client area lies under the menu bar
 
-            def shot(name, park=(5, 440)):
-                # Park the pointer where no hover text shows: by default on the
-                # bare window, which also blanks the message area.
-                sh("xdotool", "mousemove", str(x + park[0] * scale), str(cy + park[1] * scale))
-                time.sleep(0.8)
-                sh("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
-                   os.path.join(out, name + ".png"))
+        def shot(name, park=(5, 440)):
+            # Park the pointer where no hover text shows: by default on the
+            # bare window, which also blanks the message area.
+            xs.move_screen(x + park[0] * scale, cy + park[1] * scale)
+            time.sleep(0.8)
+            xs.x([IMPORT, "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                  os.path.join(out, name + ".png")], timeout=30)
 
-            if scale > 1:
-                # Examine Room writes the lobby's description; the pointer then
-                # rests on the inventory panel, which leaves the text standing.
-                ex, ey = centre(2018, 4680, 1335, 375, scale)
-                click(x + ex, cy + ey)
-                shot(f"lobby@{scale}x", park=(680, 200))
-                return
-            left, right = centre(480, 1920, 585, 1500), centre(8520, 1920, 585, 1500)
-            down, back = centre(4043, 4560, 1500, 585), centre(4028, 4560, 1500, 585)
-            action = centre(4133, 240, 1200, 495)
-
-            def go(place):
-                click(x + place[0], cy + place[1])
-
-            def on_scene(sx_, sy_):
-                # A point of the scene picture, in scene pixels.
-                click(x + 80 + sx_, cy + 64 + sy_)
-
-            shot("lobby")
-            go(left)
-            shot("bar")
-            go(right)
-            go(right)
-            shot("dance")
-            go(action)
-            on_scene(60, 120)          # Dawn, dancing
+        def go(name):
+            xs.hover_element(wid, places, "MainForm", name, scale)
+            time.sleep(0.2)
+            xs.click_element(wid, places, "MainForm", name, scale)
             time.sleep(1.0)
-            shot("closeup")
-            go(back)
-            go(left)
-            go(down)
-            shot("street")
-            go(left)
-            shot("dsfront")
-            go(action)
-            on_scene(241, 150)         # the store's door
-            time.sleep(1.0)
-            shot("dsinside")
-            go(down)
-            go(right)
-            go(right)
-            shot("clothes")
-            go(right)
-            shot("lounge")
-        finally:
-            proc.terminate()
-            proc.wait(10)
+
+        if scale > 1:
+            # Examine Room writes the lobby's description; the pointer then
+            # rests on the inventory panel, which leaves the text standing.
+            go("CmdExamine")
+            shot(f"lobby@{scale}x", park=(680, 200))
+            return
+        shot("lobby")
+        go("LeftButton")
+        shot("bar")
+        go("RightButton")
+        go("RightButton")
+        shot("dance")
+        go("CmdUse")
+        go("DFgirl1")              # Dawn, dancing
+        time.sleep(1.0)
+        shot("closeup")
+        go("DownButton2")
+        go("LeftButton")
+        go("DownButton")
+        shot("street")
+        go("LeftButton")
+        shot("dsfront")
+        go("CmdUse")
+        go("DSdoor")               # the store's door
+        time.sleep(1.0)
+        shot("dsinside")
+        go("DownButton")
+        go("RightButton")
+        go("RightButton")
+        shot("clothes")
+        go("RightButton")
+        shot("lounge")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) not in (4, 5):
         raise SystemExit(__doc__)
     main()
