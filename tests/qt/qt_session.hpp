@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +40,38 @@ public:
     QPoint Centre(FormId form, int element) const;
     void ClickElement(FormId form, int element);
     void MoveOver(FormId form, int element);
+};
+
+// Sets (or unsets, with nullptr) an environment variable for the life of the
+// object, and puts back what was there before.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value);
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+class TempDir {
+public:
+    explicit TempDir(const char* prefix = "rv-qt");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Readable by everyone, so a check run as another user can see inside.
+    void OpenToAll() const;
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string Str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
 };
 
 // 16-bit mono WAV with a tone, `seconds` long.

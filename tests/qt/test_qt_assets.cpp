@@ -27,23 +27,9 @@ namespace fs = std::filesystem;
 
 bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "rv-assets-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-        // Open to everyone, so a check run as another user can see inside.
-        fs::permissions(path_, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Str() const { return path_.string(); }
-
-private:
-    fs::path path_;
+// Open to everyone, so a check run as another user can see inside.
+struct OpenTempDir : TempDir {
+    OpenTempDir() : TempDir("rv-assets") { OpenToAll(); }
 };
 
 // The game's own data, as built.
@@ -159,7 +145,7 @@ std::vector<BadFile> BadFiles() {
 
 TEST(BadAssets, EachKindOfBrokenFileIsNamedWithWhatIsWrong) {
     for (const BadFile& bad : BadFiles()) {
-        TempDir dir;
+        OpenTempDir dir;
         WriteFile(dir.File(bad.name), bad.bytes);
         const auto problems = ui::AssetLocator({dir.Str()}).Problems({bad.name});
         ASSERT_EQ(problems.size(), 1u) << bad.what;
@@ -171,7 +157,7 @@ TEST(BadAssets, EachKindOfBrokenFileIsNamedWithWhatIsWrong) {
 
 TEST(BadAssets, TheGamesOwnFilesAndOtherWholeFilesPass) {
     EXPECT_TRUE(ui::AssetLocator({BuiltDir()}).Problems(ui::RequiredAssets()).empty());
-    TempDir dir;
+    OpenTempDir dir;
     // A PNG under a scene's name is read by its content.
     WriteFile(dir.File("bar.jpg"), RealPng(768, 445));
     WriteFile(dir.File("dance.bmp"), Bmp(8, 8, 8 * 3 * 8 + 8));  // rows padded to four bytes: 8 * 24 + 8
@@ -180,7 +166,7 @@ TEST(BadAssets, TheGamesOwnFilesAndOtherWholeFilesPass) {
 }
 
 TEST(BadAssets, AFileThatMayNotBeReadIsUnreadableNotMissing) {
-    TempDir dir, other;
+    OpenTempDir dir, other;
     fs::copy_file(BuiltDir() + "/bar.jpg", dir.File("bar.jpg"));
     fs::permissions(dir.File("bar.jpg"), fs::perms::none);
     const std::string what = AsOrdinaryUser([&] {
@@ -197,7 +183,7 @@ TEST(BadAssets, AFileThatMayNotBeReadIsUnreadableNotMissing) {
 }
 
 TEST(BadAssets, MissingAndBrokenFilesShareOneBoxAndTheGameDoesNotStart) {
-    TempDir dir;
+    OpenTempDir dir;
     for (const auto& f : ui::RequiredAssets())
         if (f != "lobby.jpg") fs::copy_file(BuiltDir() + "/" + f, dir.File(f));
     WriteFile(dir.File("bar.jpg"), "");
@@ -222,7 +208,7 @@ TEST(BadAssets, MissingAndBrokenFilesShareOneBoxAndTheGameDoesNotStart) {
 TEST(BadAssets, APictureThatBreaksAfterTheStartDrawsNothingAndTheGameGoesOn) {
     for (const BadFile& bad : BadFiles()) {
         if (fs::path(bad.name).extension() == ".wav") continue;
-        TempDir cwd;
+        OpenTempDir cwd;
         WriteFile(cwd.File("bar.jpg"), bad.bytes);
         auto dirs = ui::AssetLocator::Default().Dirs();
         dirs.insert(dirs.begin(), cwd.Str());
