@@ -20,49 +20,13 @@
 #include "core/state_description.hpp"
 #include "shell/saves.hpp"
 #include "shell/windows.hpp"
+#include "tests/support/exploration.hpp"
 #include "tests/support/harness.hpp"
 
 using namespace rv;
 using namespace rv::test;
 
 namespace {
-
-enum ActionKind : std::uint8_t { kClick, kLightTick, kMusicOn, kMusicOff, kRestart };
-struct Action {
-    ActionKind kind;
-    std::int16_t x = 0, y = 0;
-};
-
-std::vector<Action> ActionsFrom(const Game& g) {
-    std::vector<Action> out;
-    std::set<int> seen;
-    auto tryPoint = [&](int x, int y) {
-        const int hit = HitTest(g.Main(), PixelToTwips(x), PixelToTwips(y));
-        if (hit < 0 || !seen.insert(hit).second) return;
-        out.push_back({kClick, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
-    };
-    for (int e = 0; e < kMainElementCount; ++e) {
-        const Element& el = g.Main().elements[e];
-        if (!el.visible || !el.enabled) continue;
-        tryPoint((el.left + el.width / 2) / kTwipsPerPixel, (el.top + el.height / 2) / kTwipsPerPixel);
-    }
-    tryPoint((4043 + 1500) / kTwipsPerPixel, (4560 + 300) / kTwipsPerPixel);
-    if (g.Main().timers[DFTimer].enabled) out.push_back({kLightTick});
-    out.push_back({kMusicOn});
-    out.push_back({kMusicOff});
-    out.push_back({kRestart});
-    return out;
-}
-
-void Apply(Harness& h, const Action& a) {
-    switch (a.kind) {
-        case kClick: h.g.ClickAt(FormId::MainForm, a.x, a.y); break;
-        case kLightTick: h.TickMain(DFTimer); break;
-        case kMusicOn: h.Menu(menuMusicOn); break;
-        case kMusicOff: h.Menu(menuMusicOff); break;
-        case kRestart: h.Restart(); break;
-    }
-}
 
 // The first element, menu mark or timer in which two main windows differ.
 std::string WindowDifference(const Game& a, const Game& b) {
@@ -87,7 +51,7 @@ int main(int argc, char** argv) {
     std::unordered_map<std::string, int> index{{keys[0], 0}};
     struct Edge {
         int from, to;
-        Action action;
+        Move action;
     };
     std::vector<Edge> edges;
     std::vector<int> goals, saveable;
@@ -121,7 +85,7 @@ int main(int argc, char** argv) {
                 failSave(head, "it loads with " + d + " changed");
             }
         }
-        for (const Action& a : ActionsFrom(h.g)) {
+        for (const Move& a : MovesFrom(h.g)) {
             RestoreStateKey(h.g, key);
             h.be.ClearRecords();
             Apply(h, a);
@@ -136,7 +100,7 @@ int main(int argc, char** argv) {
     // state the next move on a shortest such way.
     std::vector<std::vector<int>> back(keys.size());
     for (size_t i = 0; i < edges.size(); ++i)
-        if (edges[i].action.kind != kRestart) back[edges[i].to].push_back(static_cast<int>(i));
+        if (edges[i].action.kind != Move::Restart) back[edges[i].to].push_back(static_cast<int>(i));
     std::vector<int> nextEdge(keys.size(), -1);
     std::vector<char> canWin(keys.size(), 0);
     std::deque<int> queue(goals.begin(), goals.end());

@@ -17,52 +17,48 @@ namespace {
 
 bool Talking(const Game& g) { return g.El(CmdNext).visible || g.El(CmdOK).visible; }
 
-enum ActionKind : std::uint8_t { kClick, kLightTick, kMusicOn, kMusicOff, kRestart };
-struct Action {
-    ActionKind kind;
-    int x = 0, y = 0;  // client pixel of a click
-    std::string Describe(const Game& g) const {
-        switch (kind) {
-            case kClick: {
-                const int hit = HitTest(g.Main(), PixelToTwips(x), PixelToTwips(y));
-                return "click " + (hit >= 0 ? g.Main().elements[hit].name : std::string("window")) + " (" +
-                       std::to_string(x) + "," + std::to_string(y) + ")";
-            }
-            case kLightTick: return "light-show tick";
-            case kMusicOn: return "Music ON";
-            case kMusicOff: return "Music OFF";
-            case kRestart: return "Restart Game, Yes";
-        }
-        return "?";
-    }
-};
-
-std::vector<Action> ActionsFrom(const Game& g) {
-    std::vector<Action> out;
-    // One click on every element a click can reach, at a point where it can
-    // (a partly covered element is clicked on its uncovered part).
-    for (int e = 0; e < kMainElementCount; ++e)
-        if (const auto at = ReachablePoint(g.Main(), e)) out.push_back({kClick, at->x, at->y});
-    if (g.Main().timers[DFTimer].enabled) out.push_back({kLightTick});
-    out.push_back({kMusicOn});
-    out.push_back({kMusicOff});
-    out.push_back({kRestart});
-    return out;
-}
-
-void Apply(Harness& h, const Action& a) {
-    switch (a.kind) {
-        case kClick: h.g.ClickAt(FormId::MainForm, a.x, a.y); break;
-        case kLightTick: h.TickMain(DFTimer); break;
-        case kMusicOn: h.Menu(menuMusicOn); break;
-        case kMusicOff: h.Menu(menuMusicOff); break;
-        case kRestart: h.Restart(); break;
-    }
-}
-
 const char kFileTag[] = "rocco-velvet winnable states";
 
 }  // namespace
+
+std::string Move::Describe(const Game& g) const {
+    switch (kind) {
+        case Click: {
+            const int hit = HitTest(g.Main(), PixelToTwips(x), PixelToTwips(y));
+            return "click " + (hit >= 0 ? g.Main().elements[hit].name : std::string("window")) + " (" +
+                   std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+        case LightTick: return "light-show tick";
+        case MusicOn: return "Music ON";
+        case MusicOff: return "Music OFF";
+        case Restart: return "Restart Game, Yes";
+    }
+    return "?";
+}
+
+std::vector<Move> MovesFrom(const Game& g) {
+    std::vector<Move> out;
+    // One click on every element a click can reach, at a point where it can
+    // (a partly covered element is clicked on its uncovered part).
+    for (int e = 0; e < kMainElementCount; ++e)
+        if (const auto at = ReachablePoint(g.Main(), e))
+            out.push_back({Move::Click, static_cast<std::int16_t>(at->x), static_cast<std::int16_t>(at->y)});
+    if (g.Main().timers[DFTimer].enabled) out.push_back({Move::LightTick});
+    out.push_back({Move::MusicOn});
+    out.push_back({Move::MusicOff});
+    out.push_back({Move::Restart});
+    return out;
+}
+
+void Apply(Harness& h, const Move& m) {
+    switch (m.kind) {
+        case Move::Click: h.g.ClickAt(FormId::MainForm, m.x, m.y); break;
+        case Move::LightTick: h.TickMain(DFTimer); break;
+        case Move::MusicOn: h.Menu(menuMusicOn); break;
+        case Move::MusicOff: h.Menu(menuMusicOff); break;
+        case Move::Restart: h.Restart(); break;
+    }
+}
 
 Exploration Explore(std::FILE* log) {
     Exploration result;
@@ -109,7 +105,7 @@ Exploration Explore(std::FILE* log) {
             goals.push_back(static_cast<int>(head));
             continue;  // the ending window: the player can only say good-bye
         }
-        for (const Action& a : ActionsFrom(h.g)) {
+        for (const Move& a : MovesFrom(h.g)) {
             RestoreStateKey(h.g, key);
             const std::string label = a.Describe(h.g);
             h.be.ClearRecords();
@@ -130,7 +126,7 @@ Exploration Explore(std::FILE* log) {
             }
             if (it->second == static_cast<int>(head)) continue;
             ++result.moves;
-            if (a.kind != kRestart) edges.emplace_back(static_cast<int>(head), it->second);
+            if (a.kind != Move::Restart) edges.emplace_back(static_cast<int>(head), it->second);
         }
         if (keys.size() > 20'000'000) {
             std::fprintf(log, "FAIL: more than 20 million states; the key lets too much through\n");

@@ -5,6 +5,7 @@
 // reached without a restart. A state is its key (core/state_description.hpp).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -13,6 +14,24 @@
 #include "core/game.hpp"
 
 namespace rv::test {
+
+struct Harness;
+
+// One move of the exploration: a click on something clickable, the light-show
+// tick, Music ON or OFF, or a confirmed restart. Small, because the walks keep
+// one for every move between two states.
+struct Move {
+    enum Kind : std::uint8_t { Click, LightTick, MusicOn, MusicOff, Restart };
+    Kind kind;
+    std::int16_t x = 0, y = 0;  // client pixel of a click
+    std::string Describe(const Game& g) const;
+};
+
+// Every move a player can make in this state: one click on each element a
+// click can reach, at a point where it can, then the tick (while the lights
+// run), the music menu and a restart.
+std::vector<Move> MovesFrom(const Game& g);
+void Apply(Harness& h, const Move& m);
 
 struct Exploration {
     std::vector<std::string> keys;  // every reachable state; keys[0] is the new game
