@@ -235,15 +235,52 @@ TEST(Girls, StagesOfEachGirl) {
     }
 }
 
-TEST(Outcomes, ChastityLeavesHerTicketInTheBar) {
-    Harness h;
-    h.Boot();
+// Each gift handed to its girl right after her introduction, with only what
+// that gift needs set beforehand. `alsoHeld` goes into the inventory first.
+void GiveWine(Harness& h, const char* alsoHeld = nullptr) {
+    if (alsoHeld) h.g.AddItem(alsoHeld);
     h.g.AddItem(item::Wine);
     h.GoTo(RoomBar);
     h.Use(BarGirl);
     h.Talk(CloseBargirl);
     h.PageToEnd();
     h.Give(item::Wine, CloseBargirl);
+}
+
+void GiveCreditCard(Harness& h, const char* alsoHeld = nullptr) {
+    h.g.s.BreathFresh = true;
+    h.g.s.HasCreditCard = true;
+    if (alsoHeld) h.g.AddItem(alsoHeld);
+    h.g.AddItem(item::CreditCard);
+    h.GoTo(RoomDance);
+    h.Use(DFgirl1);
+    h.Talk(CloseGirl1);
+    h.PageToEnd();
+    h.Give(item::CreditCard, CloseGirl1);
+}
+
+void GiveRing(Harness& h, const char* alsoHeld = nullptr) {
+    h.g.s.BreathFresh = h.g.s.WearingNewSuit = true;
+    h.g.s.Girl1OnFloor = false;
+    if (alsoHeld) h.g.AddItem(alsoHeld);
+    h.g.AddItem(item::Ring);
+    h.GoTo(RoomDance);
+    h.Use(DFgirl2);
+    h.Talk(CloseGirl2);
+    h.PageToEnd();
+    h.Give(item::Ring, CloseGirl2);
+}
+
+void GiveRose(Harness& h, const char* alsoHeld = nullptr) {
+    if (alsoHeld) h.g.AddItem(alsoHeld);
+    h.MeetJennifer(item::Rose);
+    h.Give(item::Rose, CloseGirl3);
+}
+
+TEST(Outcomes, ChastityLeavesHerTicketInTheBar) {
+    Harness h;
+    h.Boot();
+    GiveWine(h);
     EXPECT_EQ(h.g.s.ConversationId, ConvBargirlWine);
     EXPECT_EQ(h.SlotOf(item::Wine), 0);  // gone before line 1
     EXPECT_FALSE(h.g.s.BarGirlPresent);
@@ -263,14 +300,7 @@ TEST(Outcomes, DawnsSuitEndsInFrontOfHerStoreWithTheStreetTheme) {
         Harness h;
         h.Boot();
         if (!musicOn) h.Menu(menuMusicOff);
-        h.g.s.BreathFresh = true;
-        h.g.s.HasCreditCard = true;
-        h.g.AddItem(item::CreditCard);
-        h.GoTo(RoomDance);
-        h.Use(DFgirl1);
-        h.Talk(CloseGirl1);
-        h.PageToEnd();
-        h.Give(item::CreditCard, CloseGirl1);
+        GiveCreditCard(h);
         EXPECT_TRUE(h.g.s.WearingNewSuit);  // already on from line 1
         h.ClickEl(CmdSelf);
         EXPECT_EQ(h.Comments().back(), '!');
@@ -299,15 +329,7 @@ TEST(Outcomes, JuliasRingEarnsTheLoungePass) {
     for (const Row& r : rows) {
         Harness h;
         h.Boot();
-        h.g.s.BreathFresh = h.g.s.WearingNewSuit = true;
-        h.g.s.Girl1OnFloor = false;
-        if (!r.ringOnly) h.g.AddItem(item::Mints);
-        h.g.AddItem(item::Ring);
-        h.GoTo(RoomDance);
-        h.Use(DFgirl2);
-        h.Talk(CloseGirl2);
-        h.PageToEnd();
-        h.Give(item::Ring, CloseGirl2);
+        GiveRing(h, r.ringOnly ? nullptr : item::Mints);
         EXPECT_EQ(h.g.s.ConversationId, ConvGirl2Ring);
         h.PageToEnd();
         EXPECT_EQ(h.g.s.CurrentRoom, RoomDance);
@@ -329,58 +351,22 @@ TEST(Outcomes, JuliasRingEarnsTheLoungePass) {
 TEST(Outcomes, TalkingOverAGiftConversationCannotLoseItsOutcome) {
     struct Case {
         const char* name;
-        void (*giveItem)(Harness&);
+        void (*giveItem)(Harness&, const char*);
+        const char* alsoHeld;  // keeps the inventory verb current after the gift
         E picture;
         int conversation;
         bool (*outcome)(const Harness&);
     };
     const Case cases[] = {
-        {"wine",
-         [](Harness& h) {
-             h.g.AddItem(item::Wine);
-             h.g.AddItem(item::Mints);  // another item keeps the inventory verb current
-             h.GoTo(RoomBar);
-             h.Use(BarGirl);
-             h.Talk(CloseBargirl);
-             h.PageToEnd();
-             h.Give(item::Wine, CloseBargirl);
-         },
-         CloseBargirl, ConvBargirlWine,
+        {"wine", GiveWine, item::Mints, CloseBargirl, ConvBargirlWine,
          [](const Harness& h) { return h.g.s.CurrentRoom == RoomBar && h.Shown(ticket); }},
-        {"credit card",
-         [](Harness& h) {
-             h.g.s.BreathFresh = true;
-             h.g.s.HasCreditCard = true;
-             h.g.AddItem(item::CreditCard);
-             h.GoTo(RoomDance);
-             h.Use(DFgirl1);
-             h.Talk(CloseGirl1);
-             h.PageToEnd();
-             h.Give(item::CreditCard, CloseGirl1);
-         },
-         CloseGirl1, ConvGirl1Card,
+        {"credit card", GiveCreditCard, nullptr, CloseGirl1, ConvGirl1Card,
          [](const Harness& h) {
              return h.g.s.CurrentRoom == RoomClothing && h.be.boxes.back().title == "Hey, that's a nice suit!";
          }},
-        {"ring",
-         [](Harness& h) {
-             h.g.s.BreathFresh = h.g.s.WearingNewSuit = true;
-             h.g.s.Girl1OnFloor = false;
-             h.g.AddItem(item::Ring);
-             h.GoTo(RoomDance);
-             h.Use(DFgirl2);
-             h.Talk(CloseGirl2);
-             h.PageToEnd();
-             h.Give(item::Ring, CloseGirl2);
-         },
-         CloseGirl2, ConvGirl2Ring,
+        {"ring", GiveRing, nullptr, CloseGirl2, ConvGirl2Ring,
          [](const Harness& h) { return h.g.s.CurrentRoom == RoomDance && h.SlotOf(item::LoungePass) == 1; }},
-        {"rose",
-         [](Harness& h) {
-             h.MeetJennifer(item::Rose);
-             h.Give(item::Rose, CloseGirl3);
-         },
-         CloseGirl3, ConvGirl3Rose,
+        {"rose", GiveRose, nullptr, CloseGirl3, ConvGirl3Rose,
          [](const Harness& h) { return h.g.F(FormId::FrmEnd).loaded; }},
     };
     for (const Case& c : cases) {
@@ -388,7 +374,7 @@ TEST(Outcomes, TalkingOverAGiftConversationCannotLoseItsOutcome) {
             SCOPED_TRACE(std::string(c.name) + (atLastLine ? ", OK! up" : ", paging"));
             Harness h;
             h.Boot();
-            c.giveItem(h);
+            c.giveItem(h, c.alsoHeld);
             ASSERT_EQ(h.g.s.ConversationId, c.conversation);
             h.ClickEl(CmdNext);
             if (atLastLine) {
