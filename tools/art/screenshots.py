@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
 """Screenshots of the real game window in the club: lobby, bar, dance floor.
 
-    python3 tools/art/screenshots.py GAME PLACES OUTDIR
-    python3 tools/art/screenshots.py GAME PLACES OUTDIR 2
+    python3 tools/art/screenshots.py GAME TABLES_JSON OUTDIR
+    python3 tools/art/screenshots.py GAME TABLES_JSON OUTDIR 2
 
-GAME is the built game, PLACES the element places program built beside the
-tests (BUILD/tests/blackbox/rv_element_places). The game runs on a private X
-server of its own (tests/support/xdriver.py): 1024 x 768, or 1920 x 1200 for
-a screen at 200 %.
+GAME is the built game, TABLES_JSON the tables the build prints
+(BUILD/tables.json). The game runs on a private X server of its own
+(tests/support/xdriver.py): 1024 x 768, or 1920 x 1200 for a screen at 200 %.
 
 Plays the title sequence, presses START GAME, then walks lobby -> bar ->
 lobby -> dance floor with the arrows, opens Dawn's close-up there, and goes
