@@ -6,11 +6,15 @@ rv_desktop_lobby on Qt's offscreen platform right after START GAME; the page is
 played in headless chromium from the veil to the same moment and the same
 area is captured. The two must be the same picture but for the text:
 
-  - every pixel outside the boxes that show text (buttons, labels, the menu
-    bar) within TOLERANCE levels in each colour channel (pictures decoded by
-    two libraries may differ by a few levels, never by a visible amount);
+  - every pixel outside the boxes that show text (buttons, labels) within
+    TOLERANCE levels in each colour channel (pictures decoded by two libraries
+    may differ by a few levels, never by a visible amount);
   - inside those boxes, where the two toolkits antialias and place glyphs
     their own way, at most TEXT_SHARE of the pixels differ by more.
+
+The menu bar is left out of both: the desktop's is drawn in the desktop's own
+face and carries a View menu of its own (window sizes and full screen, which a
+browser does by itself); the page's menus are played in the play-through.
 
 Usage: lobby_shot.py SITE --desktop rv_desktop_lobby [--keep DIR]
 Exit status 0 when they match, 77 when the web build or chromium is missing.
@@ -75,8 +79,9 @@ def read_png(path):
     return width, height, rows
 
 
-def compare(desktop, web, text_boxes):
-    """Counts of differing pixels outside and inside the text boxes, and the worst of them."""
+def compare(desktop, web, text_boxes, skip_rows=0):
+    """Counts of differing pixels outside and inside the text boxes, and the worst of them,
+    below the first `skip_rows` rows."""
     dw, dh, drows = desktop
     ww, wh, wrows = web
     if (dw, dh) != (ww, wh):
@@ -87,7 +92,7 @@ def compare(desktop, web, text_boxes):
             for x in range(max(0, x0), min(dw, x0 + w)):
                 inside[y][x] = True
     out_bad, in_bad, in_total, worst = [], 0, 0, 0
-    for y in range(dh):
+    for y in range(skip_rows, dh):
         for x in range(dw):
             d = max(abs(p - q) for p, q in zip(drows[y][x], wrows[y][x]))
             if inside[y][x]:
@@ -145,9 +150,11 @@ def main():
                     " const c = document.querySelector('[data-form=MainForm] .client');"
                     " const a = m.getBoundingClientRect(), z = c.getBoundingClientRect();"
                     " return {x: a.left, y: a.top, width: z.right - a.left, height: z.bottom - a.top}; })()")
-        # Where the texts are, relative to that area: the menu bar, and every button and label on show.
+        # Where the texts are, relative to that area: every button and label on show.
+        menu_rows = b.js("Math.round(document.querySelector('[data-form=MainForm] .menubar')"
+                         ".getBoundingClientRect().height)")
         boxes = b.js("(() => { const m = document.querySelector('[data-form=MainForm] .menubar').getBoundingClientRect();"
-                     " const out = [[0, 0, Math.round(m.width), Math.round(m.height)]];"
+                     " const out = [];"
                      " for (const e of document.querySelectorAll('[data-form=MainForm] .el.button, [data-form=MainForm] .el.label')) {"
                      "   if (getComputedStyle(e).display === 'none' || !e.textContent.trim()) continue;"
                      "   const r = e.getBoundingClientRect();"
@@ -159,7 +166,7 @@ def main():
         b.stop()
         server.stop()
 
-    out_bad, in_bad, in_total, worst = compare(read_png(desktop_png), read_png(web_png), boxes)
+    out_bad, in_bad, in_total, worst = compare(read_png(desktop_png), read_png(web_png), boxes, menu_rows)
     share = in_bad / in_total if in_total else 0.0
     print(f"outside the text: {len(out_bad)} pixels differ by more than {TOLERANCE} levels "
           f"(the largest difference within tolerance: {worst}); inside the {len(boxes)} text boxes: "
