@@ -5,9 +5,11 @@ the in-process scene-change time and the headless figures, in one run.
     python3 bench/run_bench.py --build build [--runs 5]
 
 Needs Xvfb, xdotool and a build of the tree (the game, bench/, the tests'
-support library and the element places program). Every X measurement runs on
-a private Xvfb display (tests/support/xdriver.py, no window manager). Paint times come from the X server's DAMAGE reports on a
-connection the script blocks on (xwatch.py), never from polling the screen.
+support library and the tables.json the build prints). Every X measurement
+runs on a private Xvfb display started by the tests' driver
+(tests/support/xdriver.py), without a window manager. Paint times come from
+the X server's DAMAGE reports on a connection the script blocks on
+(xwatch.py), never from polling the screen.
 """
 import argparse
 import glob
