@@ -13,6 +13,16 @@ out="$(realpath -m "${2:-build-web}")"
 # on PATH is not Debian's own.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 command -v emcmake >/dev/null || { echo "build.sh: emcmake not found: run tools/install-deps.sh (emscripten)" >&2; exit 1; }
+# Emscripten keeps its compiled system libraries in a cache that Debian puts
+# under /usr/share; a user who cannot write there works on a copy of it.
+if [ -z "${EM_CACHE:-}" ]; then
+  cache="$(em-config CACHE 2>/dev/null || true)"
+  if [ -n "$cache" ] && [ ! -w "$cache" ]; then
+    mkdir -p "$out"
+    [ -d "$out/emcache" ] || cp -r "$cache" "$out/emcache"
+    export EM_CACHE="$out/emcache"
+  fi
+fi
 
 # The desktop build's own run of this script has made the assets already.
 if [ -z "${RV_WEB_ASSETS_READY:-}" ]; then
