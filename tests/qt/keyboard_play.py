@@ -56,7 +56,8 @@ def main():
             object is not in view, or the marker does not reach it)."""
             for _ in range(tries):
                 key("Down")
-                if marked(xs.screenshot(), name):
+                # A busy machine may take a moment to draw the frame.
+                if wait_until(0.8, lambda: marked(xs.screenshot(), name)):
                     return True
             return False
 
@@ -91,7 +92,8 @@ def main():
         t.expect("the marker reaches the trash can in the lobby", mark("LobbyCan"))
         key("Escape")
         t.expect("Escape takes the marker away", not marked(xs.screenshot(), "LobbyCan"))
-        t.expect("the marker does not offer the ring behind the can", not mark("Ring"))
+        # Twice round the lobby's few objects.
+        t.expect("the marker does not offer the ring behind the can", not mark("Ring", tries=8))
         key("3")
         if t.expect("the marker finds the trash can again", mark("LobbyCan")):
             key("Return")
