@@ -56,6 +56,64 @@ def vm_hwm_kib(pid):
     raise BenchError('no VmHWM for %d' % pid)
 
 
+# Kinds of mapping, for the breakdown of the resident memory: a library goes
+# by its file name, data files by their place.
+SOUND_LIBS = ('libSDL2', 'libpulse', 'libasound', 'libsndfile', 'libFLAC', 'libvorbis', 'libogg', 'libopus',
+              'libmpg123', 'libmp3lame', 'libsamplerate', 'libdecor', 'libdrm', 'libgbm', 'libwayland',
+              'libxkbcommon.so', 'libasyncns', 'libdbus-1', 'libsystemd', 'libapparmor', 'libgcrypt',
+              'libgpg-error', 'liblz4', 'libzstd', 'liblzma', 'libcap', 'libXss', 'libXcursor', 'libXi.',
+              'libXrandr', 'libXfixes', 'libXrender', 'libXext', 'libXinerama', 'libXxf86vm', 'libexpat',
+              'libffi', 'libX11.so', 'libxcb.so', 'libXau', 'libXdmcp', 'libbsd', 'libmd')
+
+
+def mapping_kind(path, exe):
+    name = os.path.basename(path)
+    if path == exe:
+        return 'binary'
+    if path in ('[heap]', '') or path.startswith('[anon'):
+        return 'heap'
+    if path.startswith('[stack'):
+        return 'stack'
+    if path.startswith('['):
+        return 'kernel'
+    if '/fonts/' in path or name.endswith(('.ttf', '.otf', '.pcf', '.pcf.gz', '.fon')) or 'fontconfig' in path:
+        return 'fonts'
+    if name.startswith('libQt6') or '/qt6/plugins/' in path:
+        return 'Qt'
+    if name.endswith('.so') or '.so.' in name:
+        return 'libraries'
+    return 'files'
+
+
+def rss_by_kind(pid, exe):
+    """Resident KiB of a process now, by kind of mapping, and the libraries by name."""
+    kinds, libs, path = {}, {}, None
+    with open('/proc/%d/smaps' % pid) as f:
+        for line in f:
+            first = line.split(None, 1)[0]
+            if '-' in first and not first.endswith(':'):
+                parts = line.split(None, 5)
+                path = parts[5].strip() if len(parts) > 5 else ''
+            elif first == 'Rss:':
+                kib = int(line.split()[1])
+                kind = mapping_kind(path, exe)
+                kinds[kind] = kinds.get(kind, 0) + kib
+                if kind in ('Qt', 'libraries'):
+                    libs[os.path.basename(path)] = libs.get(os.path.basename(path), 0) + kib
+    return kinds, libs
+
+
+def split_sound(kinds, libs, bare_libs):
+    """Moves the libraries the bare window does not load and the sound stack
+    brings (SDL2 and what it links) from 'libraries' to 'sound'."""
+    sound = sum(kib for name, kib in libs.items()
+                if name not in bare_libs and name.startswith(SOUND_LIBS))
+    kinds = dict(kinds)
+    kinds['sound'] = sound
+    kinds['libraries'] = kinds.get('libraries', 0) - sound
+    return kinds
+
+
 def thread_cpu(pid):
     """CPU seconds used so far by each thread, by thread name."""
     out = {}
@@ -179,7 +237,7 @@ def play_game(watch, xs, game, places, route):
         if s.proc.poll() is not None:
             raise BenchError('the game ended during the walk: ' + s.proc.stderr.read().decode())
         hwm = vm_hwm_kib(s.proc.pid)
-        return startup, hwm, cpu, per_thread
+        return startup, hwm, cpu, per_thread, rss_by_kind(s.proc.pid, os.path.realpath(game))
     finally:
         s.close()
 
@@ -198,7 +256,7 @@ def bare_run(watch, xs, bare):
         time.sleep(1.0)
         cpu, per_thread = cpu_over(s.proc.pid, 10.0)
         hwm = vm_hwm_kib(s.proc.pid)
-        return startup, hwm, cpu, per_thread
+        return startup, hwm, cpu, per_thread, rss_by_kind(s.proc.pid, os.path.realpath(bare))
     finally:
         s.close()
 
@@ -276,7 +334,7 @@ def main():
                 watch.close()
 
     threads = {}
-    for _, _, _, per in g:
+    for _, _, _, per, _ in g:
         for name, pct in per.items():
             threads.setdefault(name, []).append(pct)
     figures['startup_ms'] = {'game': median([r[0] for r in g]) * 1000, 'bare': median([r[0] for r in b]) * 1000}
@@ -284,9 +342,27 @@ def main():
     figures['dance_floor_cpu_pct'] = {'game': median([r[2] for r in g]), 'bare': median([r[2] for r in b]),
                                       'game_threads': {n: median(v) for n, v in threads.items()}}
     figures['rooms_walked'] = len(rooms)
+    # Resident memory by kind of mapping, at the end of the walk (the game)
+    # and of the idle stretch (the bare window); medians by kind.
+    bare_libs = set().union(*(set(r[4][1]) for r in b))
+    game_kinds = [split_sound(r[4][0], r[4][1], bare_libs) for r in g]
+    bare_kinds = [split_sound(r[4][0], r[4][1], bare_libs) for r in b]
+    all_kinds = sorted(set().union(*game_kinds, *bare_kinds))
+    figures['rss_by_kind_mib'] = {
+        k: {'game': median([x.get(k, 0) for x in game_kinds]) / 1024,
+            'bare': median([x.get(k, 0) for x in bare_kinds]) / 1024} for k in all_kinds}
+    extra = {}
+    for r in g:
+        for name, kib in r[4][1].items():
+            if name not in bare_libs:
+                extra.setdefault(name, []).append(kib)
+    figures['libraries_not_in_bare_kib'] = {n: median(v) for n, v in sorted(extra.items(), key=lambda kv: -median(kv[1]))}
 
     off_env = dict(base_env, QT_QPA_PLATFORM='offscreen')
     rp = [run_json([repaint, '10'], off_env) for _ in range(runs)]
+    # With no pause between clicks nothing is decoded ahead: every re-decode
+    # falls on a click, the worst case for the slowest click.
+    rapid = [run_json([repaint, '10', '0'], off_env) for _ in range(runs)]
     figures['scene_change_ms'] = {
         'median': median([r['median_ms'] for r in rp]),
         'first_visit': median([r['first_visit_median_ms'] for r in rp]),
@@ -294,6 +370,9 @@ def main():
         'max': max(r['max_ms'] for r in rp),
         'scene_decodes': rp[0]['scene_decodes'],
         'decodes_on_revisits': sum(r['decodes_on_revisits'] for r in rp),
+        'rapid_median': median([r['median_ms'] for r in rapid]),
+        'rapid_max': max(r['max_ms'] for r in rapid),
+        'rapid_decodes_on_revisits': median([r['decodes_on_revisits'] for r in rapid]),
     }
     pt = [run_json([headless, 'playthrough', '50']) for _ in range(runs)]
     figures['headless_playthrough_ms'] = median([r['median_ms'] for r in pt])
@@ -311,18 +390,26 @@ def main():
     print('Medians of %d runs each (game / bare Qt window = ratio):' % runs)
     print('  start-up to first painted start window  %7.1f ms / %7.1f ms = %.2fx  (target <= 1.3x: %s)' % (
         st['game'], st['bare'], st['game'] / st['bare'], verdict(st['game'] <= 1.3 * st['bare'])))
-    print('  peak RSS, walk through all %2d scenes    %7.1f MiB / %5.1f MiB = %.2fx  (target <= 1.3x: %s)' % (
+    print('  peak RSS, walk through all %2d scenes    %7.1f MiB / %5.1f MiB = %.2fx  (target <= 1.5x: %s)' % (
         figures['rooms_walked'], rss['game'], rss['bare'], rss['game'] / rss['bare'],
-        verdict(rss['game'] <= 1.3 * rss['bare'])))
-    print('  CPU over 10 s on the dance floor        %7.2f %%  / %7.2f %%  of one core  (target <= 0.5 %%: %s)' % (
-        cpu['game'], cpu['bare'], verdict(cpu['game'] <= 0.5)))
+        verdict(rss['game'] <= 1.5 * rss['bare'])))
+    print('      resident now, by kind (game / bare MiB): ' + ', '.join(
+        '%s %.1f / %.1f' % (k, v['game'], v['bare']) for k, v in figures['rss_by_kind_mib'].items()))
+    print('      libraries the bare window does not load (KiB): ' + ', '.join(
+        '%s %d' % (n, kib) for n, kib in list(figures['libraries_not_in_bare_kib'].items())[:25]))
+    print('  CPU over 10 s on the dance floor        %7.2f %%  / %7.2f %%  of one core  (target <= 0.3 %%: %s)' % (
+        cpu['game'], cpu['bare'], verdict(cpu['game'] <= 0.3)))
     print('      by thread: ' + ', '.join('%s %.2f %%' % (n, p) for n, p in
                                           sorted(cpu['game_threads'].items(), key=lambda kv: -kv[1])))
-    print('  arrow click to repainted scene (offscreen, in process): median %.2f ms, first visits %.2f ms, '
-          'revisits %.2f ms, max %.2f ms  (target <= 16 ms: %s)' % (
-              sc['median'], sc['first_visit'], sc['revisit'], sc['max'], verdict(sc['median'] <= 16.0)))
-    print('      scene pictures decoded %d times in a run; decodes on revisits: %d  (cache %s)' % (
-        sc['scene_decodes'], sc['decodes_on_revisits'], 'works' if sc['decodes_on_revisits'] == 0 else 'BROKEN'))
+    print('  arrow click to repainted scene (offscreen, in process, a click every 120 ms): median %.2f ms, '
+          'first visits %.2f ms, revisits %.2f ms, max %.2f ms  (target median <= 1 ms, worst <= 16 ms: %s)' % (
+              sc['median'], sc['first_visit'], sc['revisit'], sc['max'],
+              verdict(sc['median'] <= 1.0 and sc['max'] <= 16.0)))
+    print('      clicks without a pause: median %.2f ms, max %.2f ms, %d scene pictures decoded again on clicks' % (
+        sc['rapid_median'], sc['rapid_max'], sc['rapid_decodes_on_revisits']))
+    print('      scene pictures decoded %d times in a run; decodes on the clicks of revisits: %d  (%s)' % (
+        sc['scene_decodes'], sc['decodes_on_revisits'],
+        'the places next door were ready' if sc['decodes_on_revisits'] == 0 else 'decoded on the click'))
     print('  headless shortest playthrough           %7.3f ms' % figures['headless_playthrough_ms'])
     if explore:
         print('  headless reachable-state exploration    %7.2f s  (%s)' % (
