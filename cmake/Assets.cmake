@@ -2,30 +2,18 @@
 # Scene pictures and sounds go to RV_DATA_BUILD_DIR (read from disk at run time);
 # element pictures go to RV_ELEMENTS_DIR and are compiled into the program.
 
-set(RV_SCENE_PICTURES bar.jpg lobby.jpg dance.bmp dsfront.jpg street.jpg clothes.jpg
-    lounge.bmp dsinside.jpg lounge2.bmp close.bmp)
-set(RV_SOUNDS dance.wav street.wav store.wav lounge.wav intro.wav hello.wav blank.wav)
-set(RV_ELEMENT_PICTURES
-    LeftButton.bmp RightButton.bmp DownButton.bmp DownButton2.bmp Loading.bmp
-    DFLights1.bmp DFLights2.bmp DFLights3.bmp DFfloorRed.bmp DFfloorBlue.bmp DFfloorGreen.bmp
-    DFgirl1.jpg DFgirl2.jpg BarGirl.jpg Lgirl.gif
-    CloseGirl1.jpg CloseGirl2.jpg CloseGirl3.jpg CloseBargirl.jpg
-    BarBartender.jpg BarFront.jpg BarPool.bmp BarAshtray.bmp
-    ticket.bmp creditcard.bmp Ring.bmp LobbyCan.bmp
-    StrDoor.jpg StrMan.gif CSdoor.jpg RoseMan.gif Ldoor.bmp Ldoorman.gif
-    DSdoor.jpg DSClerk.bmp DScounter.jpg DSsign.bmp DSrack.jpg Mints.jpg
-    Title1.bmp Title2.bmp Title3.bmp AboutSnapshot.jpg HandCursor.png)
+# Which files to make comes from the game's tables (cmake/Tables.cmake):
+# RV_SCENE_PICTURES, RV_ELEMENT_PICTURES (and their twins RV_ELEMENT_PICTURES_2X)
+# and RV_SOUNDS.
 
 set(RV_ART_OUTPUTS)
 foreach(f ${RV_SCENE_PICTURES})
   list(APPEND RV_ART_OUTPUTS ${RV_DATA_BUILD_DIR}/${f})
 endforeach()
+# Double-density versions keep the window crisp on high-density screens.
 set(RV_ELEMENT_FILES)
-foreach(f ${RV_ELEMENT_PICTURES})
+foreach(f ${RV_ELEMENT_PICTURES} ${RV_ELEMENT_PICTURES_2X})
   list(APPEND RV_ELEMENT_FILES ${RV_ELEMENTS_DIR}/${f})
-  # Double-density versions keep the window crisp on high-density screens.
-  string(REGEX REPLACE "\\.([a-z]+)$" "@2x.\\1" f2 ${f})
-  list(APPEND RV_ELEMENT_FILES ${RV_ELEMENTS_DIR}/${f2})
 endforeach()
 list(APPEND RV_ART_OUTPUTS ${RV_ELEMENT_FILES})
 
@@ -39,8 +27,8 @@ file(GLOB_RECURSE RV_ART_SOURCES CONFIGURE_DEPENDS
 add_custom_command(
   OUTPUT ${RV_ART_OUTPUTS}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/build_art.py
-          --data ${RV_DATA_BUILD_DIR} --elements ${RV_ELEMENTS_DIR} --strict
-  DEPENDS ${RV_ART_SOURCES}
+          --tables ${RV_TABLES_JSON} --data ${RV_DATA_BUILD_DIR} --elements ${RV_ELEMENTS_DIR} --strict
+  DEPENDS ${RV_ART_SOURCES} ${RV_TABLES_ART_VIEW} ${CMAKE_SOURCE_DIR}/tools/tables/tables.py
   COMMENT "Rendering pictures"
   VERBATIM)
 
@@ -65,9 +53,11 @@ file(GLOB_RECURSE RV_MUSIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/m
 add_custom_command(
   OUTPUT ${RV_SOUND_OUTPUTS}
   COMMAND ${RV_MUSIC_PYTHON} ${CMAKE_SOURCE_DIR}/tools/music/build_music.py
-          --out ${RV_DATA_BUILD_DIR}
-  DEPENDS ${RV_MUSIC_SOURCES}
+          --tables ${RV_TABLES_JSON} --out ${RV_DATA_BUILD_DIR}
+  DEPENDS ${RV_MUSIC_SOURCES} ${RV_TABLES_SOUND_VIEW} ${CMAKE_SOURCE_DIR}/tools/tables/tables.py
   COMMENT "Rendering music and sounds"
   VERBATIM)
 
 add_custom_target(rv_assets ALL DEPENDS ${RV_ART_OUTPUTS} ${RV_SOUND_OUTPUTS})
+# The tables are printed again before the pictures are made from them.
+add_dependencies(rv_assets rv_tables_json)

@@ -33,6 +33,16 @@ enum MainMenuItem : int {
     menuSave, menuLoad, menuRestart, menuExit, menuMusicOn, menuMusicOff, menuRef, menuCredits, menuAbout
 };
 
+// Where the two objects that move stand once moved, in twips from the window's
+// left: the trash can pushed off the ring, the doorman stepped aside.
+inline constexpr int kLobbyCanMovedLeft = 4700;
+inline constexpr int kLdoormanMovedLeft = 5320;
+struct MovedPlace {
+    E element;
+    int left;
+};
+inline constexpr MovedPlace kMovedPlaces[] = {{LobbyCan, kLobbyCanMovedLeft}, {Ldoorman, kLdoormanMovedLeft}};
+
 // Designed state of the main window; Load has not run.
 Form MakeMainForm();
 

@@ -20,8 +20,8 @@ const char* const kPictureValues[] = {"",           "bar.jpg",      "lobby.jpg",
 
 // Where the logic puts the two objects that move: their designed place and
 // the place they are moved to.
-constexpr int kCanHome = 3840, kCanMoved = 4700;
-constexpr int kDoormanHome = 4440, kDoormanMoved = 5320;
+constexpr int kCanHome = 3840, kCanMoved = kLobbyCanMovedLeft;
+constexpr int kDoormanHome = 4440, kDoormanMoved = kLdoormanMovedLeft;
 
 bool Talking(const Game& g) { return g.El(CmdNext).visible || g.El(CmdOK).visible; }
 

@@ -38,7 +38,7 @@ void TakeTicket(Game& g) {
     g.ShowMessageBox(txt::ticket::TakeBox, "Taken!");
 }
 void MoveCan(Game& g) {
-    g.MoveLeft(LobbyCan, 4700);
+    g.MoveLeft(LobbyCan, kLobbyCanMovedLeft);
     g.SetEnabled(Ring, true);
     g.SetVisible(Ring, true);
     g.s.TrashCanMoved = true;
@@ -78,7 +78,7 @@ void EnterLounge(Game& g) {
 }
 void ShowPass(Game& g) {
     g.s.DoormanAdmits = true;
-    g.MoveLeft(Ldoorman, 5320);
+    g.MoveLeft(Ldoorman, kLdoormanMovedLeft);
     g.ShowMessageBox(txt::doorman::PassBox, "Right this way, sir!");
 }
 void OpenLoungeGirl(Game& g) { g.UnloadLoungeB(); g.LoadGirl3(); }

@@ -178,8 +178,8 @@ std::string WindowRuleBroken(const Game& g) {
     }
     h.SetCaption(CmdInv, s.SelectedSlot > 0 ? g.Caption(Inv(s.SelectedSlot)) : " ");
     h.SetEnabled(CmdInv, s.ItemCount > 0);
-    h.MoveLeft(LobbyCan, s.TrashCanMoved ? 4700 : 3840);
-    h.MoveLeft(Ldoorman, s.DoormanAdmits ? 5320 : 4440);
+    h.MoveLeft(LobbyCan, s.TrashCanMoved ? kLobbyCanMovedLeft : 3840);
+    h.MoveLeft(Ldoorman, s.DoormanAdmits ? kLdoormanMovedLeft : 4440);
     const int home = HomeOf(s.CurrentRoom);
     if (home != s.CurrentRoom) {
         h.LoadScene(home);

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Every generated picture has the format, depth and pixel size the game expects.
 
-    test_art_files.py DATA_DIR ELEMENTS_DIR
+    test_art_files.py DATA_DIR ELEMENTS_DIR     (the tables: $RV_TABLES_JSON)
 
-The expected table is written out here on purpose, apart from the pipeline's
-own layout table, so a slip in either one shows up. The list of files comes
-from cmake/Assets.cmake, which is what the build installs and embeds.
+What the game expects of each file is in its tables (tables.json, printed by the
+build from the C++ tables): this reads every file's own header and holds it to
+them, so an encoder that writes the wrong depth, size or format is caught.
 """
 
 import os
@@ -18,70 +18,18 @@ import zlib
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 DATA_DIR = ELEMENTS_DIR = None
 
-# name: (format, bits per pixel or None, width, height)
-SCENES = {f: ("jpeg", None, 482, 233) for f in
-          ("bar.jpg", "lobby.jpg", "dsfront.jpg", "street.jpg", "clothes.jpg", "dsinside.jpg")}
-SCENES.update({f: ("bmp", 24, 482, 233) for f in
-               ("dance.bmp", "lounge.bmp", "lounge2.bmp", "close.bmp")})
+sys.path.insert(0, os.path.join(ROOT, "tools", "tables"))
+import tables  # noqa: E402
 
-ELEMENTS = {
-    "LeftButton.bmp": ("bmp", 4, 39, 100),
-    "RightButton.bmp": ("bmp", 4, 39, 100),
-    "DownButton.bmp": ("bmp", 4, 100, 39),
-    "DownButton2.bmp": ("bmp", 4, 100, 39),
-    "Loading.bmp": ("bmp", 8, 357, 180),
-    "DFLights1.bmp": ("bmp", 8, 333, 33),
-    "DFLights2.bmp": ("bmp", 8, 333, 33),
-    "DFLights3.bmp": ("bmp", 8, 333, 33),
-    "DFfloorRed.bmp": ("bmp", 8, 169, 70),
-    "DFfloorBlue.bmp": ("bmp", 24, 171, 70),
-    "DFfloorGreen.bmp": ("bmp", 24, 171, 70),
-    "DFgirl1.jpg": ("jpeg", None, 404, 561),
-    "DFgirl2.jpg": ("jpeg", None, 278, 442),
-    "BarGirl.jpg": ("jpeg", None, 318, 350),
-    "Lgirl.gif": ("gif", None, 146, 220),
-    "CloseGirl1.jpg": ("jpeg", None, 216, 331),
-    "CloseGirl2.jpg": ("jpeg", None, 304, 399),
-    "CloseGirl3.jpg": ("jpeg", None, 314, 540),
-    "CloseBargirl.jpg": ("jpeg", None, 334, 383),
-    "BarBartender.jpg": ("jpeg", None, 212, 443),
-    "BarFront.jpg": ("jpeg", None, 209, 89),
-    "BarPool.bmp": ("bmp", 8, 214, 68),
-    "BarAshtray.bmp": ("bmp", 4, 27, 8),
-    "ticket.bmp": ("bmp", 4, 25, 15),
-    "creditcard.bmp": ("bmp", 4, 25, 15),
-    "Ring.bmp": ("bmp", 4, 11, 15),
-    "LobbyCan.bmp": ("bmp", 24, 32, 71),
-    "StrDoor.jpg": ("jpeg", None, 140, 95),
-    "StrMan.gif": ("gif", None, 63, 110),
-    "CSdoor.jpg": ("jpeg", None, 78, 119),
-    "RoseMan.gif": ("gif", None, 70, 108),
-    "Ldoor.bmp": ("bmp", 4, 71, 95),
-    "Ldoorman.gif": ("gif", None, 50, 119),
-    "DSdoor.jpg": ("jpeg", None, 70, 99),
-    "DSClerk.bmp": ("bmp", 24, 103, 116),
-    "DScounter.jpg": ("jpeg", None, 227, 106),
-    "DSsign.bmp": ("bmp", 8, 207, 43),
-    "DSrack.jpg": ("jpeg", None, 122, 106),
-    "Mints.jpg": ("jpeg", None, 37, 21),
-    "Title1.bmp": ("bmp", 8, 357, 180),
-    "Title2.bmp": ("bmp", 8, 357, 180),
-    "Title3.bmp": ("bmp", 8, 417, 192),
-    "AboutSnapshot.jpg": ("jpeg", None, 248, 186),
-    "HandCursor.png": ("png", None, 32, 32),
-}
+# How each of the tables' picture formats shows in a file's header:
+# (format, bits per pixel or None).
+HEADER = {"jpg": ("jpeg", None), "bmp4": ("bmp", 4), "bmp8": ("bmp", 8), "bmp24": ("bmp", 24),
+          "gif": ("gif", None), "png16": ("png", None)}
 
 
-def cmake_list(name):
-    text = open(os.path.join(ROOT, "cmake", "Assets.cmake"), encoding="utf-8").read()
-    m = re.search(r"set\(" + name + r"\s+([^)]*)\)", text)
-    assert m, f"{name} not found in Assets.cmake"
-    return m.group(1).split()
-
-
-def hidpi(name):
-    stem, ext = name.rsplit(".", 1)
-    return f"{stem}@2x.{ext}"
+def expected(pictures):
+    """name: (format, bits per pixel or None, width, height), from the tables."""
+    return {p["file"]: HEADER[p["format"]] + (p["width"], p["height"]) for p in pictures}
 
 
 # ---------------------------------------------------------------- header readers
@@ -197,21 +145,25 @@ class ArtFiles(unittest.TestCase):
             pw, ph, _ = png_alpha(data)
             self.assertEqual((pw, ph), (w, h), path)
 
-    def test_cmake_lists_match_the_contract(self):
-        self.assertEqual(sorted(cmake_list("RV_SCENE_PICTURES")), sorted(SCENES))
-        self.assertEqual(sorted(cmake_list("RV_ELEMENT_PICTURES")), sorted(ELEMENTS))
+    @classmethod
+    def setUpClass(cls):
+        t = tables.load()
+        cls.scenes = expected(t.scene_pictures)
+        cls.elements = expected(t.element_pictures)
+        cls.twins = {p["file"]: p["file2x"] for p in t.element_pictures}
 
     def test_scene_pictures(self):
-        for name, (fmt, bpp, w, h) in SCENES.items():
+        for name, (fmt, bpp, w, h) in self.scenes.items():
             with self.subTest(name):
                 self.check(os.path.join(DATA_DIR, name), fmt, bpp, w, h)
 
     def test_element_pictures_and_double_size(self):
-        for name, (fmt, bpp, w, h) in ELEMENTS.items():
+        for name, (fmt, bpp, w, h) in self.elements.items():
             with self.subTest(name):
                 self.check(os.path.join(ELEMENTS_DIR, name), fmt, bpp, w, h)
-            with self.subTest(hidpi(name)):
-                self.check(os.path.join(ELEMENTS_DIR, hidpi(name)), fmt, bpp, 2 * w, 2 * h)
+            twin = self.twins[name]
+            with self.subTest(twin):
+                self.check(os.path.join(ELEMENTS_DIR, twin), fmt, bpp, 2 * w, 2 * h)
 
     def test_hand_cursor_points_at_its_hot_spot(self):
         # The game puts the hot spot at (12, 1): the finger tip must be there,

@@ -3,7 +3,7 @@
 the scene in the window's colour, title cards that end in pure black, a gold
 credit card.
 
-    test_art_look.py DATA_DIR ELEMENTS_DIR
+    test_art_look.py DATA_DIR ELEMENTS_DIR     (the tables: $RV_TABLES_JSON)
 """
 
 import os
@@ -16,8 +16,11 @@ sys.dont_write_bytecode = True
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
 
-import layout  # noqa: E402
+import layout as layout_module  # noqa: E402
 import contact_sheet  # noqa: E402
+
+# Where everything stands, from the game's tables.
+layout = layout_module.load()
 
 CONVERT = "/usr/bin/convert"
 DATA_DIR = ELEMENTS_DIR = None
@@ -76,7 +79,7 @@ class Joins(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             for c in layout.cuts_of("close"):
                 out = os.path.join(tmp, c.name + ".png")
-                contact_sheet.compose(scene, ELEMENTS_DIR, DATA_DIR, out, only=c.name)
+                contact_sheet.compose(layout, scene, ELEMENTS_DIR, DATA_DIR, out, only=c.name)
                 pic = Picture(out)
                 x, _, w, _ = c.rect
                 for edge in (x, x + w):

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""The pieces of the picture pipeline that could go wrong quietly."""
+"""The pieces of the picture pipeline that could go wrong quietly.
+
+    test_art_pipeline.py     (the tables: $RV_TABLES_JSON)
+"""
 
 import os
 import subprocess
@@ -14,8 +17,11 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
 
 import build_art  # noqa: E402
-import layout  # noqa: E402
+import layout as layout_module  # noqa: E402
 from bmpwrite import write_bmp  # noqa: E402
+
+# Where everything stands, from the game's tables.
+layout = layout_module.load()
 
 CONVERT = "/usr/bin/convert"
 
@@ -89,7 +95,7 @@ class SceneVariants(unittest.TestCase):
         # cut must not carry another transient one (the ticket lies on the
         # bar girl's picture, the ring behind the can).
         with tempfile.TemporaryDirectory() as tmp:
-            jobs = build_art.plan(os.path.join(tmp, "d"), os.path.join(tmp, "e"), False, lambda m: None)
+            jobs = build_art.plan(layout, os.path.join(tmp, "d"), os.path.join(tmp, "e"), False, lambda m: None)
         by_out = {os.path.basename(j[0]): j for j in jobs}
         for sc in layout.SCENES:
             svg = by_out[sc.file][1]
@@ -127,11 +133,11 @@ class SceneVariants(unittest.TestCase):
             old = build_art.SCENE_SRC
             build_art.SCENE_SRC = tmp
             try:
-                text = build_art.load_scene_svg("bar", False, msgs.append)
+                text = build_art.load_scene_svg(layout, "bar", False, msgs.append)
                 self.assertIn('id="BarBartender"', text)
                 self.assertEqual(len(msgs), 1)
                 with self.assertRaises(build_art.ArtError):
-                    build_art.load_scene_svg("bar", True, msgs.append)
+                    build_art.load_scene_svg(layout, "bar", True, msgs.append)
             finally:
                 build_art.SCENE_SRC = old
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the music generator twice into two fresh directories and compares every
-file byte for byte: the game's sounds must be the same on every build."""
+file byte for byte: the game's sounds must be the same on every build.
+
+    test_determinism.py     (the tables: $RV_TABLES_JSON)"""
 
 import filecmp
 import os
@@ -11,7 +13,11 @@ import unittest
 
 GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "music",
                          "build_music.py")
-EXPECTED = ["blank.wav", "dance.wav", "hello.wav", "intro.wav", "lounge.wav", "store.wav", "street.wav"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
+import tables  # noqa: E402
+
+# Every sound the game's tables name.
+EXPECTED = sorted(tables.load().sounds)
 
 
 class Determinism(unittest.TestCase):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the rendered sound files in a directory (the build's data folder).
 
-    python3 test_sounds.py DIR
+    python3 test_sounds.py DIR     (the tables: $RV_TABLES_JSON)
 
 Format, length, headroom, loudness of the area themes (full range and on small
 speakers), whole-bar loops with clean seams, no steady whistle in any piece, a
@@ -19,6 +19,13 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "music"))
 import loudness  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
+import tables  # noqa: E402
+
+TABLES = tables.load()
+# The music of the places and close-ups, as the game's tables choose it.
+AREA_MUSIC = {row["music"] for row in TABLES.scenes + TABLES.close_ups}
+
 # file -> (beats a minute, beats a bar, shortest and longest loop in seconds)
 THEMES = {
     "dance.wav": (120, 4, 60.0, 90.0),   # the club covers six rooms: the longest loop
@@ -27,7 +34,8 @@ THEMES = {
     "lounge.wav": (70, 4, 45.0, 90.0),
 }
 MUSIC = tuple(THEMES) + ("intro.wav",)
-ALL = MUSIC + ("hello.wav", "blank.wav")
+# Every sound the game plays.
+ALL = tuple(TABLES.sounds)
 PEAK_LIMIT = 10 ** (-1.0 / 20.0)  # -1 dBFS
 
 DATA_DIR = None
@@ -220,6 +228,12 @@ class MeasureFixtures(unittest.TestCase):
 # --------------------------------------------------------------------- the files
 
 class SoundFiles(unittest.TestCase):
+
+    def test_every_place_s_music_is_checked_as_a_theme(self):
+        # A place given music with no tempo and loop length here would loop
+        # unchecked; a theme here that no place plays is a slip.
+        self.assertEqual(AREA_MUSIC, set(THEMES))
+        self.assertLessEqual(set(MUSIC), set(ALL))
 
     def test_every_file_is_16_bit_pcm(self):
         for name in ALL:

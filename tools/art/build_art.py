@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Render every picture of the game from the SVG sources under assets/art/.
 
-    build_art.py --data DATA_DIR --elements ELEMENTS_DIR [--contact OUT.png] [--strict]
+    build_art.py --tables TABLES_JSON --data DATA_DIR --elements ELEMENTS_DIR [--contact OUT.png] [--strict]
 
-Scene pictures go to DATA_DIR; element pictures (each also at double size as
+Which pictures there are, their files, formats and sizes and where each object
+stands on its scene come from the game's tables (tables.json, printed by the
+build). Scene pictures go to DATA_DIR; element pictures (each also at double size as
 NAME@2x.EXT) go to ELEMENTS_DIR. A scene or element whose SVG does not exist
 yet gets a labelled placeholder of the right size and format, so the game
 always builds.
@@ -177,9 +179,9 @@ def encode(png, out, kind, w, h, dither=True):
 
 # ---------------------------------------------------------------- jobs
 
-def load_scene_svg(scene, strict, warn):
+def load_scene_svg(lay, scene, strict, warn):
     path = os.path.join(SCENE_SRC, scene + ".svg")
-    cuts = layout.cuts_of(scene)
+    cuts = lay.cuts_of(scene)
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             text = generators.expand(f.read())
@@ -194,10 +196,10 @@ def load_scene_svg(scene, strict, warn):
         if strict:
             raise ArtError(problem)
         warn(problem + " -- using a placeholder")
-    return placeholders.scene_svg(scene, cuts)
+    return placeholders.scene_svg(lay, scene, cuts)
 
 
-def load_element_svg(el, strict, warn):
+def load_element_svg(lay, el, strict, warn):
     path = os.path.join(ELEMENT_SRC, el.name + ".svg")
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
@@ -211,22 +213,22 @@ def load_element_svg(el, strict, warn):
             warn(f"{path}: {e} -- using a placeholder")
     gen = generators.GENERATED.get(el.name)
     if gen is not None:
-        return gen()
+        return gen(lay)
     return placeholders.element_svg(el.name, el.size)
 
 
-def plan(data_dir, elements_dir, strict, warn):
-    """A list of (output path, svg text, zoom, kind, (w, h))."""
+def plan(lay, data_dir, elements_dir, strict, warn):
+    """A list of (output path, svg text, zoom, kind, (w, h), blend)."""
     jobs = []
-    for sc in layout.SCENES:
-        text = load_scene_svg(sc.name, strict, warn)
+    for sc in lay.SCENES:
+        text = load_scene_svg(lay, sc.name, strict, warn)
         present = group_ids(text)
-        transient = sorted(layout.TRANSIENT & present)
-        full = (0, 0, layout.SCENE_W, layout.SCENE_H)
+        transient = sorted(lay.TRANSIENT & present)
+        full = (0, 0, lay.SCENE_W, lay.SCENE_H)
         jobs.append((os.path.join(data_dir, sc.file),
                      svg_variant(text, full, full[2:], hide=transient),
                      1, sc.kind, full[2:], None))
-        for c in layout.cuts_of(sc.name):
+        for c in lay.cuts_of(sc.name):
             for zoom, fname in ((1, c.file), (2, layout.hidpi_name(c.file))):
                 size = (c.size[0] * zoom, c.size[1] * zoom)
                 view = render_size(c.rect, c.size)
@@ -239,10 +241,11 @@ def plan(data_dir, elements_dir, strict, warn):
                 # Near its edges an opaque picture shows the scene picture
                 # itself, as the game decodes it, so the join cannot show.
                 blend = {"scene": os.path.join(data_dir, sc.file), "rect": c.rect,
+                         "scene_size": (lay.SCENE_W, lay.SCENE_H),
                          "object": svg_variant(text, c.rect, view, only=c.name)}
                 jobs.append((os.path.join(elements_dir, fname), svg, zoom, c.kind, size, blend))
-    for el in layout.STANDALONE:
-        text = load_element_svg(el, strict, warn)
+    for el in lay.STANDALONE:
+        text = load_element_svg(lay, el, strict, warn)
         root = ET.fromstring(text)
         root.set("width", str(el.size[0]))
         root.set("height", str(el.size[1]))
@@ -269,6 +272,7 @@ def blend_edges(png, blend, tmpdir, tag, zoom, w, h):
     the scene's edge takes the window's own colour.
     """
     x, y, rw, rh = blend["rect"]
+    scene_w, scene_h = blend["scene_size"]
     pad = 40
     under = os.path.join(tmpdir, tag + "_under.png")
     run([CONVERT, blend["scene"], "-bordercolor", WINDOW_COLOUR, "-border", str(pad),
@@ -295,10 +299,10 @@ def blend_edges(png, blend, tmpdir, tag, zoom, w, h):
         outside.append((0, 0, -x * sx, h))
     if y < 0:
         outside.append((0, 0, w, -y * sy))
-    if x + rw > layout.SCENE_W:
-        outside.append(((layout.SCENE_W - x) * sx, 0, w, h))
-    if y + rh > layout.SCENE_H:
-        outside.append((0, (layout.SCENE_H - y) * sy, w, h))
+    if x + rw > scene_w:
+        outside.append(((scene_w - x) * sx, 0, w, h))
+    if y + rh > scene_h:
+        outside.append((0, (scene_h - y) * sy, w, h))
     for x0, y0, x1, y1 in outside:
         cmd += ["-fill", "white", "-draw", f"rectangle {x0:.2f},{y0:.2f} {x1 - 0.01:.2f},{y1 - 0.01:.2f}"]
     run(cmd + ["-alpha", "off", weight])
@@ -322,6 +326,8 @@ def do_job(job, tmpdir):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--tables", help="the tables.json the build prints (default: $RV_TABLES_JSON, "
+                    "else build/tables.json)")
     ap.add_argument("--data", required=True, help="directory for the scene pictures")
     ap.add_argument("--elements", required=True, help="directory for the element pictures")
     ap.add_argument("--contact", help="also write a contact sheet of everything to this PNG")
@@ -337,7 +343,12 @@ def main(argv=None):
         print("build_art: warning: " + msg, file=sys.stderr)
 
     try:
-        jobs = plan(args.data, args.elements, args.strict, warn)
+        lay = layout.load(args.tables)
+    except layout.tables.TablesError as e:
+        print("build_art: error: " + str(e), file=sys.stderr)
+        return 1
+    try:
+        jobs = plan(lay, args.data, args.elements, args.strict, warn)
         with tempfile.TemporaryDirectory(prefix="rv-art-") as tmpdir:
             # Scene pictures first: the cuts take their edges from them.
             with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -350,7 +361,7 @@ def main(argv=None):
         return 1
     if args.contact:
         import contact_sheet
-        contact_sheet.make(args.contact, args.elements, args.data)
+        contact_sheet.make(lay, args.contact, args.elements, args.data)
     print(f"build_art: wrote {len(jobs)} pictures")
     return 0
 

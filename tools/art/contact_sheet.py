@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One labelled PNG of every generated picture, for reviewing the art.
 
-    contact_sheet.py OUT.png ELEMENTS_DIR DATA_DIR
+    contact_sheet.py OUT.png ELEMENTS_DIR DATA_DIR [TABLES_JSON]
 
 The sheet starts with the people (the four close-ups as the game shows them,
 at double size, and the About snapshot at its @2x size), then the fixed
@@ -30,45 +30,35 @@ WINDOW_COLOUR = "#000040"
 MARGIN = 16
 
 
-def compose(scene, elements_dir, data_dir, out, moved=False, only=None, framed=False):
+def compose(lay, scene, elements_dir, data_dir, out, moved=False, only=None, framed=False):
     """The scene as the game would show it, optionally with the movers moved.
 
     framed: put it on the window's own blue with a margin round it, so what
     an element shows past the scene's edge can be seen too.
     """
+    m = MARGIN if framed else 0
     if framed:
-        m = MARGIN
-        cmd = [CONVERT, "-size", f"{layout.SCENE_W + 2 * m}x{layout.SCENE_H + 2 * m}",
+        cmd = [CONVERT, "-size", f"{lay.SCENE_W + 2 * m}x{lay.SCENE_H + 2 * m}",
                f"xc:{WINDOW_COLOUR}", "(", os.path.join(data_dir, scene.file), "-repage", f"+{m}+{m}", ")"]
-        cuts = layout.cuts_of(scene.name)
-        if only is not None:
-            cuts = [c for c in cuts if c.name == only]
-        for c in layout.back_to_front(cuts):
-            x, y, w, h = c.rect
-            if moved and c.name in layout.MOVED:
-                x, y = layout.MOVED[c.name]
-            cmd += ["(", os.path.join(elements_dir, c.file) + "[0]", "-resize", f"{w}x{h}!",
-                    "-repage", f"+{round(x) + m}+{round(y) + m}", ")"]
-        cmd += ["-background", WINDOW_COLOUR, "-flatten", out]
-        subprocess.run(cmd, check=True)
-        return
-    cmd = [CONVERT, os.path.join(data_dir, scene.file), "-background", "none"]
-    cuts = layout.cuts_of(scene.name)
-    if only is not None:
-        cuts = [c for c in cuts if c.name == only]
-    for c in layout.back_to_front(cuts):
+    else:
+        cmd = [CONVERT, os.path.join(data_dir, scene.file), "-background", "none"]
+    cuts = [c for c in lay.cuts_of(scene.name) if only is None or c.name == only]
+    for c in lay.back_to_front(cuts):
         x, y, w, h = c.rect
-        if moved and c.name in layout.MOVED:
-            x, y = layout.MOVED[c.name]
+        if moved and c.name in lay.MOVED:
+            x, y = lay.MOVED[c.name]
         cmd += ["(", os.path.join(elements_dir, c.file) + "[0]", "-resize", f"{w}x{h}!",
-                "-repage", f"+{round(x)}+{round(y)}", ")"]
-    cmd += ["-flatten", "-crop", f"{layout.SCENE_W}x{layout.SCENE_H}+0+0", "+repage", out]
+                "-repage", f"+{round(x) + m}+{round(y) + m}", ")"]
+    if framed:
+        cmd += ["-background", WINDOW_COLOUR, "-flatten", out]
+    else:
+        cmd += ["-flatten", "-crop", f"{lay.SCENE_W}x{lay.SCENE_H}+0+0", "+repage", out]
     subprocess.run(cmd, check=True)
 
 
 # Fixed details worth a close look: (label, scene, shown element or None,
 # (x, y, w, h) in scene coordinates, enlargement).
-DETAILS = [
+FIXED_DETAILS = [
     ("CLOSED sign", "clothes", None, (208, 100, 46, 30), 6),
     ("NO CHECKS sign", "dsinside", None, (224, 168, 48, 26), 6),
     ("HOT DOGS poster", "dsfront", None, (328, 134, 48, 26), 6),
@@ -86,21 +76,26 @@ DETAILS = [
     ("ashtray", "bar", "BarAshtray", (384, 88, 42, 20), 6),
     ("lounge door", "lounge", "Ldoor", (170, 70, 92, 124), 2),
     ("bar girl", "bar", "BarGirl", (16, 24, 94, 110), 3),
-] + [(f"join right of {c.name}", "close", c.name, (c.rect[0] + c.rect[2] - 16, 20, 32, 120), 4)
-     for c in layout.cuts_of("close")]
+]
 
 
-def details(elements_dir, data_dir, tmp):
+def detail_list(lay):
+    """The fixed details, then the join right of each close-up."""
+    return FIXED_DETAILS + [(f"join right of {c.name}", "close", c.name,
+                             (c.rect[0] + c.rect[2] - 16, 20, 32, 120), 4) for c in lay.cuts_of("close")]
+
+
+def details(lay, elements_dir, data_dir, tmp):
     """Enlarged crops of the fixed details, each labelled."""
     out = []
-    scenes = {s.name: s for s in layout.SCENES}
-    for i, (label, scene, element, (x, y, w, h), zoom) in enumerate(DETAILS):
+    scenes = {s.name: s for s in lay.SCENES}
+    for i, (label, scene, element, (x, y, w, h), zoom) in enumerate(detail_list(lay)):
         full = os.path.join(tmp, f"detail{i}_full.png")
         if element is None or element == "Ring":
             # The scene as it is at the start (the ring once the can is moved).
-            compose(scenes[scene], elements_dir, data_dir, full, moved=element == "Ring", framed=True)
+            compose(lay, scenes[scene], elements_dir, data_dir, full, moved=element == "Ring", framed=True)
         else:
-            compose(scenes[scene], elements_dir, data_dir, full, only=element, framed=True)
+            compose(lay, scenes[scene], elements_dir, data_dir, full, only=element, framed=True)
         crop = os.path.join(tmp, f"detail{i}.png")
         subprocess.run([CONVERT, full, "-crop", f"{w}x{h}+{x + MARGIN}+{y + MARGIN}", "+repage",
                         "-scale", f"{zoom * 100}%", "-set", "label", label, crop], check=True)
@@ -114,13 +109,13 @@ def details(elements_dir, data_dir, tmp):
     return out
 
 
-def people(elements_dir, data_dir, tmp):
+def people(lay, elements_dir, data_dir, tmp):
     """The close-ups as the game shows them, at double size, and the About snapshot at @2x."""
     out = []
-    close = next(s for s in layout.SCENES if s.name == "close")
-    for c in layout.cuts_of("close"):
+    close = next(s for s in lay.SCENES if s.name == "close")
+    for c in lay.cuts_of("close"):
         p = os.path.join(tmp, f"person_{c.name}.png")
-        compose(close, elements_dir, data_dir, p, only=c.name)
+        compose(lay, close, elements_dir, data_dir, p, only=c.name)
         subprocess.run([CONVERT, p, "-crop", "210x233+0+0", "+repage", "-resize", "200%",
                         "-set", "label", f"{c.name} (close-up, x2)", p], check=True)
         out.append(p)
@@ -131,50 +126,48 @@ def people(elements_dir, data_dir, tmp):
     return out
 
 
-def montage(files, out, tile, geometry):
+def montage(files, out, tile, geometry, label=None):
+    """One row-by-row sheet of the files; label: a caption pattern for every tile."""
     cmd = [MONTAGE, "-background", "#202020", "-fill", "#e0e0e0", "-font", "DejaVu-Sans",
            "-pointsize", "11"]
+    if label is not None:
+        cmd += ["-label", label]
     cmd += [f + "[0]" for f in files]
     cmd += ["-tile", tile, "-geometry", geometry, out]
     subprocess.run(cmd, check=True)
 
 
-def make(out, elements_dir, data_dir):
+def make(lay, out, elements_dir, data_dir):
     with tempfile.TemporaryDirectory(prefix="rv-sheet-") as tmp:
         part1 = os.path.join(tmp, "people.png")
-        montage(people(elements_dir, data_dir, tmp), part1, "5x", "+6+6")
+        montage(people(lay, elements_dir, data_dir, tmp), part1, "5x", "+6+6")
         part2 = os.path.join(tmp, "details.png")
-        montage(details(elements_dir, data_dir, tmp), part2, "5x", "+6+6")
+        montage(details(lay, elements_dir, data_dir, tmp), part2, "5x", "+6+6")
         composed = []
-        for sc in layout.SCENES:
+        for sc in lay.SCENES:
             if sc.name == "close":
-                for c in layout.cuts_of("close"):
+                for c in lay.cuts_of("close"):
                     p = os.path.join(tmp, f"close+{c.name}.png")
-                    compose(sc, elements_dir, data_dir, p, only=c.name)
+                    compose(lay, sc, elements_dir, data_dir, p, only=c.name)
                     composed.append(p)
                 continue
             p = os.path.join(tmp, f"{sc.name}+objects.png")
-            compose(sc, elements_dir, data_dir, p)
+            compose(lay, sc, elements_dir, data_dir, p)
             composed.append(p)
-            if any(c.name in layout.MOVED for c in layout.cuts_of(sc.name)):
+            if any(c.name in lay.MOVED for c in lay.cuts_of(sc.name)):
                 p = os.path.join(tmp, f"{sc.name}+moved.png")
-                compose(sc, elements_dir, data_dir, p, moved=True)
+                compose(lay, sc, elements_dir, data_dir, p, moved=True)
                 composed.append(p)
-        scenes = [os.path.join(data_dir, s.file) for s in layout.SCENES]
+        scenes = [os.path.join(data_dir, s.file) for s in lay.SCENES]
         elements = sorted(f for f in glob.glob(os.path.join(elements_dir, "*"))
                           if "@2x" not in f and not f.endswith(".part"))
-        files = composed + scenes + elements
         part3 = os.path.join(tmp, "all.png")
-        cmd = [MONTAGE, "-background", "#202020", "-fill", "#e0e0e0", "-font", "DejaVu-Sans",
-               "-pointsize", "11", "-label", "%f  %wx%h"]
-        cmd += [f + "[0]" for f in files]
-        cmd += ["-tile", "4x", "-geometry", "482x240>+6+6", part3]
-        subprocess.run(cmd, check=True)
+        montage(composed + scenes + elements, part3, "4x", "482x240>+6+6", label="%f  %wx%h")
         subprocess.run([CONVERT, "-background", "#202020", part1, part2, part3, "-gravity", "NorthWest",
                         "-append", out], check=True)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         raise SystemExit(__doc__)
-    make(*sys.argv[1:])
+    make(layout.load(sys.argv[4] if len(sys.argv) == 5 else None), *sys.argv[1:4])

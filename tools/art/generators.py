@@ -3,10 +3,10 @@
 The dance floor's light show: a row of eight lamps over the floor, and the
 light-up tiles of the floor itself, each in red, blue and green. The tile grid
 is the one the dance floor scene draws, in scene coordinates, so the lit floor
-lines up with the scene when the game stretches the picture onto it.
+lines up with the scene when the game stretches the picture onto it. Where
+the strip and the floor sit on the scene (x, y, shown w, h) comes from the
+game's tables: `lay` is a layout.Layout.
 """
-
-from layout import LIGHT_STRIP, LIGHT_FLOOR
 
 COLOURS = {
     # name: (deep, bright, hot core)
@@ -25,9 +25,9 @@ FLOOR_TOP = 147.5
 LAMPS = 8
 
 
-def lamp_centres():
+def lamp_centres(strip):
     """x of the lamps in scene coordinates."""
-    x0, _, w, _ = LIGHT_STRIP
+    x0, _, w, _ = strip
     step = w / LAMPS
     return [x0 + step * (i + 0.5) for i in range(LAMPS)]
 
@@ -55,9 +55,9 @@ def _pts(quad):
     return " ".join(f"{x:.2f},{y:.2f}" for x, y in quad)
 
 
-def lights_svg(colour):
+def lights_svg(strip, colour):
     deep, bright, core = COLOURS[colour]
-    x0, y0, w, h = LIGHT_STRIP
+    x0, y0, w, h = strip
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
            f'viewBox="{x0} {y0} {w} {h}">',
            '<defs>',
@@ -74,7 +74,7 @@ def lights_svg(colour):
            # the bar the lamps hang from
            f'<rect x="{x0}" y="2" width="{w}" height="3" fill="#26202e"/>',
            f'<rect x="{x0}" y="2" width="{w}" height="1" fill="#4a4058"/>']
-    for i, cx in enumerate(lamp_centres()):
+    for i, cx in enumerate(lamp_centres(strip)):
         # a short beam and a halo under each lamp
         out.append(f'<path d="M{cx - 7:.1f},20 L{cx - 17:.1f},33 L{cx + 17:.1f},33 L{cx + 7:.1f},20 Z" '
                    f'fill="url(#beam)"/>')
@@ -127,14 +127,14 @@ def _scene_under_floor():
     return ET.tostring(root, encoding="unicode")
 
 
-def floor_svg(colour, shown_w):
+def floor_svg(floor, colour, shown_w):
     """The lit floor under the rectangle the game shows it in (shown_w wide).
 
     Everything but the lit tiles is the scene itself, so the picture's
     rectangle does not show: only the tiles light up.
     """
     deep, bright, core = COLOURS[colour]
-    x0, y0, _, h = LIGHT_FLOOR
+    x0, y0, _, h = floor
     w = shown_w
     lit_on = PATTERNS[colour]
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
@@ -173,14 +173,15 @@ def floor_svg(colour, shown_w):
     return "\n".join(out)
 
 
+# Each takes the layout; the floors are drawn on the red floor's place and
+# stretched to the width their own element is shown at (the blue one is narrower).
 GENERATED = {
-    "DFLights1": lambda: lights_svg("red"),
-    "DFLights2": lambda: lights_svg("blue"),
-    "DFLights3": lambda: lights_svg("green"),
-    "DFfloorRed": lambda: floor_svg("red", LIGHT_FLOOR[2]),
-    # The blue floor is shown narrower than the other two.
-    "DFfloorBlue": lambda: floor_svg("blue", 202),
-    "DFfloorGreen": lambda: floor_svg("green", LIGHT_FLOOR[2]),
+    "DFLights1": lambda lay: lights_svg(lay.LIGHT_STRIP, "red"),
+    "DFLights2": lambda lay: lights_svg(lay.LIGHT_STRIP, "blue"),
+    "DFLights3": lambda lay: lights_svg(lay.LIGHT_STRIP, "green"),
+    "DFfloorRed": lambda lay: floor_svg(lay.LIGHT_FLOOR, "red", lay.ON_SCENE["DFfloorRed"][2]),
+    "DFfloorBlue": lambda lay: floor_svg(lay.LIGHT_FLOOR, "blue", lay.ON_SCENE["DFfloorBlue"][2]),
+    "DFfloorGreen": lambda lay: floor_svg(lay.LIGHT_FLOOR, "green", lay.ON_SCENE["DFfloorGreen"][2]),
 }
 
 

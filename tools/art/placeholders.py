@@ -6,13 +6,11 @@ against them; the label says what belongs there.
 
 from xml.sax.saxutils import escape
 
-import layout
-
 _FILLS = ["#3a0f55", "#1a4a6a", "#5a2a1a", "#2a5a2a", "#5a1a4a", "#4a4a1a"]
 
 
-def scene_svg(scene, cuts):
-    w, h = layout.SCENE_W, layout.SCENE_H
+def scene_svg(lay, scene, cuts):
+    w, h = lay.SCENE_W, lay.SCENE_H
     parts = [
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">',
         '<defs><linearGradient id="ph-bg" x1="0" y1="0" x2="0" y2="1">'

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Render the game's music and sounds.
 
-    python3 tools/music/build_music.py --out DIR
+    python3 tools/music/build_music.py --tables TABLES_JSON --out DIR
 
-writes dance.wav, street.wav, store.wav, lounge.wav, intro.wav, hello.wav and
-blank.wav into DIR.  The music comes from our own synthesizer (synth.py and the
+writes every sound the game's tables name (tables.json, printed by the build)
+into DIR, each made by its recipe here.  The music comes from our own synthesizer (synth.py and the
 pieces/ folder); the hero's greeting is spoken by espeak-ng and warmed up by sox.
 Every run writes the same bytes.
 """
@@ -29,6 +29,9 @@ sys.path.insert(0, HERE)
 
 import loudness  # noqa: E402
 import synth  # noqa: E402
+
+sys.path.insert(0, os.path.join(HERE, "..", "tables"))
+import tables  # noqa: E402
 
 # Every piece is mastered to the same integrated loudness, judged half on the
 # full range and half through a laptop speaker's 180 Hz high-pass, so walking
@@ -141,17 +144,33 @@ def make_blank(out_dir):
     os.replace(path + ".part", path)
 
 
+# The sounds that are not synthesized pieces, and what makes each.
+SPOKEN = {"hello.wav": make_hello, "blank.wav": make_blank}
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--tables", help="the tables.json the build prints (default: $RV_TABLES_JSON, "
+                    "else build/tables.json)")
     ap.add_argument("--out", required=True, help="directory to write the sound files into")
     ap.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1))
     ap.add_argument("--verbose", action="store_true")
     args = ap.parse_args(argv)
+    try:
+        sounds = tables.load(args.tables).sounds
+    except tables.TablesError as e:
+        sys.exit("build_music: %s" % e)
+    # Every sound the game plays needs a recipe, and a recipe for a sound the
+    # game never plays is a slip (a renamed file, a piece left behind).
+    recipes = set(PIECES) | set(SPOKEN)
+    if set(sounds) != recipes:
+        sys.exit("build_music: the game's tables name %s; the recipes here make %s"
+                 % (", ".join(sorted(sounds)), ", ".join(sorted(recipes))))
     os.makedirs(args.out, exist_ok=True)
     t0 = time.time()
     jobs = [(name, piece, args.out) for name, piece in PIECES.items()]
-    make_hello(args.out)
-    make_blank(args.out)
+    for name, make in SPOKEN.items():
+        make(args.out)
     if args.jobs > 1:
         with ProcessPoolExecutor(max_workers=args.jobs) as pool:
             done = list(pool.map(render_piece, jobs))

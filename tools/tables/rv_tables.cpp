@@ -277,12 +277,14 @@ void PrintForm(Json& j, const Form& f) {
     });
 }
 
-// An element's place on the scene picture, in the scene picture's pixels.
-void SceneRect(Json& j, const Element& bg, const Element& e) {
+// An element's place on the scene picture, in the scene picture's pixels
+// (standing at `left` twips from the window's left).
+void SceneRect(Json& j, const Element& bg, const Element& e, int left) {
     j.Key("rect"), j.Open('[');
-    j.D(Px(e.left - bg.left)), j.D(Px(e.top - bg.top)), j.D(Px(e.width)), j.D(Px(e.height));
+    j.D(Px(left - bg.left)), j.D(Px(e.top - bg.top)), j.D(Px(e.width)), j.D(Px(e.height));
     j.Close(']');
 }
+void SceneRect(Json& j, const Element& bg, const Element& e) { SceneRect(j, bg, e, e.left); }
 
 void PrintPicture(Json& j, const Tables& t, const PictureFile& p, bool element) {
     int w = p.width, h = p.height;
@@ -352,6 +354,26 @@ std::string Dump() {
                     j.Key("girl"), j.S(e.name);
                     SceneRect(j, bg, e);
                 });
+        });
+        // Objects the story moves, and where to.
+        j.Arr("moves", [&] {
+            for (const MovedPlace& m : kMovedPlaces)
+                j.Obj([&] {
+                    const Element& e = t.main.elements[m.element];
+                    j.Key("element"), j.S(e.name);
+                    j.Key("left"), j.I(m.left);
+                    SceneRect(j, bg, e, m.left);
+                });
+        });
+        // Every picture of the main window on the scene picture's pixels, for the
+        // picture tools (the light show's strip and floor, say).
+        j.Arr("onScene", [&] {
+            for (const Element& e : t.main.elements)
+                if (!e.picture.empty())
+                    j.Obj([&] {
+                        j.Key("element"), j.S(e.name);
+                        SceneRect(j, bg, e);
+                    });
         });
         j.Key("scenePictures"), j.Open('[');
         for (const PictureFile& p : ScenePictureFiles()) PrintPicture(j, t, p, false);

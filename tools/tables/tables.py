@@ -89,3 +89,41 @@ class Tables:
         scenes = [p["file"] for p in self.scene_pictures]
         elements = [f for p in self.element_pictures for f in (p["file"], p["file2x"])]
         return scenes, elements
+
+
+# ---------------------------------------------------------------- views for the build
+
+def views(data):
+    """The parts of the tables each of the build's makers reads, so that a maker
+    runs again only when its own part changes (a new caption re-renders no picture)."""
+    main = next(f for f in data["forms"] if f["name"] == "MainForm")
+    art = {k: data[k] for k in ("sceneArea", "scenes", "closeUps", "moves", "onScene",
+                                "scenePictures", "elementPictures")}
+    # Which picture each element shows, front to back: the order decides what
+    # overlaps what in a cut.
+    art["order"] = [[e["name"], e["picture"]["key"]] for e in main["elements"] if e["picture"] is not None]
+    return {"tables-art.json": art, "tables-sounds.json": data["sounds"]}
+
+
+def write_views(path, out_dir):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    for name, view in views(data).items():
+        text = json.dumps(view, indent=1, sort_keys=True) + "\n"
+        target = os.path.join(out_dir, name)
+        try:
+            with open(target, encoding="utf-8") as f:
+                if f.read() == text:
+                    continue
+        except FileNotFoundError:
+            pass
+        with open(target + ".part", "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(target + ".part", target)
+
+
+if __name__ == "__main__":
+    import sys
+    if len(sys.argv) != 4 or sys.argv[1] != "views":
+        sys.exit("usage: tables.py views TABLES_JSON OUT_DIR")
+    write_views(sys.argv[2], sys.argv[3])
