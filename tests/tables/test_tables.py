@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
 """The tables the build prints agree with what the build made.
 
-    test_tables.py TABLES_JSON DATA_DIR ELEMENTS_DIR
+    test_tables.py TABLES_JSON DATA_DIR ELEMENTS_DIR [CMAKE CONFIGURED_LISTS]
 
 Every picture and sound the tables name must have been built (a missing one is
 a blank scene or a silent room at run time), and nothing may be built that no
 table names (a leftover the game never shows, shipped all the same). Every
 place, close-up and element must name pictures and sounds the tables list.
+Given CMake and the lists the build was set up with, it also checks that the
+build stops when the tables come to name other files than those lists.
 """
 
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
 import tables  # noqa: E402
 
-TABLES = DATA_DIR = ELEMENTS_DIR = None
+TABLES = DATA_DIR = ELEMENTS_DIR = CMAKE = CONFIGURED = None
+CHECK_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "TablesLists.cmake")
 
 
 class BuiltAsNamed(unittest.TestCase):
@@ -69,8 +74,35 @@ class BuiltAsNamed(unittest.TestCase):
                     self.assertGreater(y + h, 0)
 
 
+@unittest.skipUnless(len(sys.argv) == 6, "no CMake and configured lists named")
+class StaleListsStopTheBuild(unittest.TestCase):
+    def check(self, configured):
+        return subprocess.run([CMAKE, f"-DRV_TABLES_JSON={TABLES}", f"-DRV_TABLES_CONFIGURED={configured}",
+                               "-P", CHECK_SCRIPT], capture_output=True, text=True)
+
+    def test_lists_as_configured_pass(self):
+        r = self.check(CONFIGURED)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_a_picture_the_build_does_not_know_stops_it(self):
+        # As if a picture had been added to the tables since CMake last ran:
+        # the build was set up without it, so it would be neither made nor shipped.
+        with open(CONFIGURED, encoding="utf-8") as f:
+            lists = f.read()
+        first = lists.split(";", 1)[0]
+        with tempfile.TemporaryDirectory() as tmp:
+            stale = os.path.join(tmp, "configured.txt")
+            with open(stale, "w", encoding="utf-8") as f:
+                f.write(lists.replace(first + ";", "", 1))
+            r = self.check(stale)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("Build again", r.stderr)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 6):
         sys.exit(__doc__)
     TABLES, DATA_DIR, ELEMENTS_DIR = sys.argv[1:4]
+    if len(sys.argv) == 6:
+        CMAKE, CONFIGURED = sys.argv[4:6]
     unittest.main(argv=sys.argv[:1])
