@@ -45,7 +45,7 @@ protected:
 };
 
 QPoint Centre(const rv::Element& e) {
-    return QPoint((e.left + e.width / 2) / rv::kTwipsPerPixel, (e.top + e.height / 2) / rv::kTwipsPerPixel);
+    return QPoint(rv::CentrePixel(e).x, rv::CentrePixel(e).y);
 }
 
 void Press(QWidget* client, QPoint p) {

@@ -7,7 +7,7 @@
 namespace rv {
 
 Game::Game(Backend& backend) : backend_(backend) {
-    for (int i = 0; i < kFormCount; ++i) forms_[i] = MakeForm(static_cast<FormId>(i));
+    for (int i = 0; i < kFormCount; ++i) forms_[static_cast<FormId>(i)] = MakeForm(static_cast<FormId>(i));
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -20,7 +20,7 @@ void Game::RunHandler(Fn&& handler) {
     --depth_;
     if (depth_ > 0 || ended_) return;
     UpdateSaveMenu();
-    backend_.Refresh();
+    backend_.Refresh(forms_);
     // Ticks that fell inside the handler (or inside a modal box it showed) run
     // now, each as a handler of its own with a repaint after it.
     while (!pendingTicks_.empty() && !ended_) {
@@ -31,7 +31,7 @@ void Game::RunHandler(Fn&& handler) {
         --depth_;
         if (ended_) break;
         UpdateSaveMenu();
-        backend_.Refresh();
+        backend_.Refresh(forms_);
     }
 }
 
@@ -210,7 +210,7 @@ BoxAnswer Game::ShowMessageBox(const std::string& text, const std::string& title
     // screen behind it.
     ++boxesOpen_;
     UpdateSaveMenu();
-    backend_.Refresh();
+    backend_.Refresh(forms_);
     const BoxAnswer answer = backend_.ShowMessageBox(text, title, kind);
     --boxesOpen_;
     UpdateSaveMenu();
@@ -218,11 +218,11 @@ BoxAnswer Game::ShowMessageBox(const std::string& text, const std::string& title
 }
 
 std::optional<std::string> Game::AskText(const std::string& text, const std::string& title,
-                                         const std::string& initial) {
+                                         const std::string& initial, int maxLength) {
     ++boxesOpen_;
     UpdateSaveMenu();
-    backend_.Refresh();
-    auto answer = backend_.AskText(text, title, initial);
+    backend_.Refresh(forms_);
+    auto answer = backend_.AskText(text, title, initial, maxLength);
     --boxesOpen_;
     UpdateSaveMenu();
     return answer;

@@ -14,11 +14,11 @@
 #include "core/game_state.hpp"
 #include "core/main_form.hpp"
 #include "core/ui_model.hpp"
-#include "platform/backend.hpp"
+#include "core/port.hpp"
 
 namespace rv {
 
-class Game {
+class Game final : public GameInput {
 public:
     explicit Game(Backend& backend);
     Game(const Game&) = delete;
@@ -27,21 +27,21 @@ public:
     // ---- Events from a backend. Each runs one handler to its end, then the
     // windows are refreshed. A tick that arrives while a handler (or a modal box
     // inside it) runs waits until that handler has returned.
-    void Start();                                   // program start: the start window
-    void ClickAt(FormId form, int xPixel, int yPixel);
-    void MoveAt(FormId form, int xPixel, int yPixel);
-    // A press by keyboard or screen reader: a mouse click at a point of the
-    // element that a click can reach (ReachablePoint); nothing if there is none.
-    void Click(FormId form, int element);
-    void Tick(FormId form, int timer);
-    void MenuClick(int item);
-    void CloseBox(FormId form);                     // the title bar's close box
-    bool Ended() const { return ended_; }
-    bool TakesInput(FormId form) const;             // false while another window is modal
+    void Start() override;
+    void ClickAt(FormId form, int xPixel, int yPixel) override;
+    void MoveAt(FormId form, int xPixel, int yPixel) override;
+    void Click(FormId form, int element) override;
+    void Tick(FormId form, int timer) override;
+    void MenuClick(int item) override;
+    void CloseBox(FormId form) override;
+    bool Ended() const override { return ended_; }
+    bool TakesInput(FormId form) const override;
+    const Forms& Windows() const override { return forms_; }
+    int SceneShown() const override { return s.CurrentRoom; }
 
     // ---- Windows.
-    Form& F(FormId id) { return forms_[static_cast<int>(id)]; }
-    const Form& F(FormId id) const { return forms_[static_cast<int>(id)]; }
+    Form& F(FormId id) { return forms_[id]; }
+    const Form& F(FormId id) const { return forms_[id]; }
     Form& Main() { return F(FormId::MainForm); }
     const Form& Main() const { return F(FormId::MainForm); }
     Element& El(E e) { return Main().elements[e]; }
@@ -70,7 +70,7 @@ public:
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title,
                              BoxKind kind = BoxKind::Ok);
     std::optional<std::string> AskText(const std::string& text, const std::string& title,
-                                       const std::string& initial);
+                                       const std::string& initial, int maxLength);
     void OpenWindow(FormId form, bool modal);
     void UnloadWindow(FormId form);
     void EndProgram();
@@ -181,7 +181,7 @@ private:
     void UpdateSaveMenu();
 
     Backend& backend_;
-    std::array<Form, kFormCount> forms_;
+    Forms forms_;
     int depth_ = 0;                 // handlers running (a modal box nests events)
     bool ended_ = false;
     int boxesOpen_ = 0;             // message boxes waiting for an answer

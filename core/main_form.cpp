@@ -1,5 +1,6 @@
 #include "core/main_form.hpp"
 
+#include <algorithm>
 #include <cassert>
 
 namespace rv {
@@ -174,7 +175,8 @@ Form MakeMainForm() {
     el[DFfloorBlue] = Light("DFfloorBlue", 3180, 3645, 3030, 810, true, "blue floor");
     el[DFfloorGreen] = Light("DFfloorGreen", 3180, 3645, 3150, 810, true, "green floor");
 
-    for (const auto& e : el) assert(!e.name.empty());
+    // Every slot of the enum has been given its element.
+    assert(std::none_of(el.begin(), el.end(), [](const Element& e) { return e.name.empty(); }));
 
     f.timers = {Timer{"ResetTimer", 1, false, 0}, Timer{"DFTimer", 425, false, 0}};
 

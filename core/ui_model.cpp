@@ -24,6 +24,12 @@ int Form::Find(const std::string& elementName) const {
     return -1;
 }
 
+PixelBox PixelBoxOf(const Element& e) {
+    const int x0 = TwipsToPixelEdge(e.left), y0 = TwipsToPixelEdge(e.top);
+    const int x1 = TwipsToPixelEdge(e.left + e.width), y1 = TwipsToPixelEdge(e.top + e.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 namespace {
 bool Contains(const Element& e, int x, int y) {
     return x >= e.left && x < e.left + e.width && y >= e.top && y < e.top + e.height;
@@ -43,12 +49,6 @@ int HitTest(const Form& form, int x, int y) {
 }
 
 namespace {
-
-// The first pixel whose centre lies at or beyond twip `edge`.
-int FirstPixelFrom(int edge) {
-    const int t = edge - kTwipsPerPixel / 2;
-    return t >= 0 ? (t + kTwipsPerPixel - 1) / kTwipsPerPixel : -((-t) / kTwipsPerPixel);
-}
 
 // The pixels [first, end) whose centres lie in [lo, hi), split wherever one of
 // the other elements' edges falls, so that within a piece every pixel is

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace rv {
+#include "core/twips.hpp"
 
-inline constexpr int kTwipsPerPixel = 15;
+namespace rv {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -121,13 +121,24 @@ Element MakeElement(Kind kind, const char* name, int left, int top, int width, i
 // others lie in the order of the element list.
 int HitTest(const Form& form, int xTwips, int yTwips);
 
-// Twips of the centre of a client pixel.
-inline int PixelToTwips(int px) { return px * kTwipsPerPixel + kTwipsPerPixel / 2; }
-
 struct ClientPixel {
     int x = 0, y = 0;
     bool operator==(const ClientPixel&) const = default;
 };
+
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+
+// The client pixels an element covers as drawn: its edges on the nearest pixel boundaries.
+PixelBox PixelBoxOf(const Element& e);
+// The pixel at an element's middle (a click there lands inside it).
+inline ClientPixel CentrePixel(const Element& e) {
+    return {TwipsToPixels(e.left + e.width / 2), TwipsToPixels(e.top + e.height / 2)};
+}
+// The size of a window's client area in pixels.
+inline ClientPixel ClientSize(const Form& f) { return {TwipsToPixels(f.clientWidth), TwipsToPixels(f.clientHeight)}; }
 
 // THE reach rule: whether the player could click element `index` of `form`
 // with the mouse, and where. Every way of pressing an element without the

@@ -53,7 +53,7 @@ public:
     }
     void ShowWindow(FormId, bool) override {}
     void CloseWindow(FormId) override {}
-    void Refresh() override {}
+    void Refresh(const Forms&) override {}
     void EndProgram() override {}
 };
 
@@ -479,7 +479,7 @@ void Game::SaveToSlot(int slot) {
                 : "Slot " + std::to_string(slot) + " holds a damaged save.  Save over it?";
         if (ShowMessageBox(text, say::OverwriteTitle, BoxKind::YesNo) != BoxAnswer::Yes) return;
     }
-    const auto typed = AskText(say::NameText, say::NameTitle, SceneName(s.CurrentRoom));
+    const auto typed = AskText(say::NameText, say::NameTitle, SceneName(s.CurrentRoom), kSaveNameMax);
     if (!typed) return;  // cancelled: the slot window stays open
     std::string name = CleanSaveName(*typed);
     if (name.empty()) name = SceneName(s.CurrentRoom);

@@ -151,7 +151,7 @@ TEST_F(CloseUp, ExamineButtonsWorkDuringATalkAndLeaveThePanelAlone) {
     EXPECT_FALSE(h.g.TakesInput(FormId::MainForm));
     const Form& help = h.g.F(FormId::FrmHelp);
     const Element& back = help.elements.back();
-    h.g.ClickAt(FormId::FrmHelp, (back.left + back.width / 2) / 15, (back.top + back.height / 2) / 15);
+    h.g.ClickAt(FormId::FrmHelp, CentrePixel(back).x, CentrePixel(back).y);
     EXPECT_FALSE(h.g.F(FormId::FrmHelp).loaded);
     EXPECT_EQ(h.g.Caption(Dialog2), line);
     h.ClickEl(CmdNext);

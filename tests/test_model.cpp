@@ -1,6 +1,7 @@
 // The main window's element table and its hit test, and the verb colours.
 #include <gtest/gtest.h>
 
+#include "core/font_policy.hpp"
 #include "core/main_form.hpp"
 #include "tests/support/harness.hpp"
 
@@ -227,6 +228,44 @@ TEST(Verbs, CurrentVerbIsCyanTheOthersLightGrey) {
     // The inventory button is disabled while nothing is held: a click does nothing.
     h.ClickEl(CmdInv);
     EXPECT_EQ(h.g.s.CurrentVerb, VerbLook);
+}
+
+// Every backend draws the tables' texts in the faces and sizes this picks; a
+// wrong strike shows as text too big or too small for its element.
+TEST(FontPolicy, StrikesForTheSmallSizesOutlineForTheRestAndWithoutTheBitmapFace) {
+    struct Row {
+        Font font;
+        bool bitmapAvailable, overstrikeBold;
+        FontChoice want;
+    };
+    const Row rows[] = {
+        {{8.25, false}, true, true, {true, 13, false, false}},
+        {{8.25, true}, true, true, {true, 13, false, true}},     // bold drawn twice
+        {{8.25, true}, true, false, {true, 13, true, false}},    // or asked of the face
+        {{9.75, false}, true, true, {true, 16, false, false}},
+        {{12, true}, true, true, {true, 20, false, true}},
+        {{13.5, false}, true, true, {false, 18, false, false}},  // no strike that large
+        {{18, true}, true, true, {false, 24, true, false}},
+        {{9.75, true}, false, true, {false, 13, true, false}},   // no bitmap face at all
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ChooseFont(r.font, r.bitmapAvailable, r.overstrikeBold), r.want)
+            << r.font.points << (r.font.bold ? " bold" : "") << (r.bitmapAvailable ? "" : " without the bitmap face");
+}
+
+// Drawn edges, centres and client sizes come from one conversion.
+TEST(Twips, EdgesRoundToTheNearestPixelAndCentresAndSizesToWholePixels) {
+    EXPECT_EQ(TwipsToPixelEdge(0), 0);
+    EXPECT_EQ(TwipsToPixelEdge(7), 0);
+    EXPECT_EQ(TwipsToPixelEdge(8), 1);
+    EXPECT_EQ(TwipsToPixelEdge(-8), -1);
+    const Element can = MakeMainForm().elements[LobbyCan];  // 3840,2760 480x1065
+    EXPECT_EQ(PixelBoxOf(can), (PixelBox{256, 184, 32, 71}));
+    EXPECT_EQ(CentrePixel(can), (ClientPixel{272, 219}));
+    EXPECT_EQ(ClientSize(MakeMainForm()), (ClientPixel{768, 445}));
+    // A click at the centre pixel lands inside the element.
+    const int x = PixelToTwips(CentrePixel(can).x), y = PixelToTwips(CentrePixel(can).y);
+    EXPECT_TRUE(x >= can.left && x < can.left + can.width && y >= can.top && y < can.top + can.height);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(Playthrough, ShortestPathReachesTheEnding) {
     // "GOOD BYE!" ends the program.
     const Form& end = h.g.F(FormId::FrmEnd);
     const Element& bye = end.elements.back();
-    h.g.ClickAt(FormId::FrmEnd, (bye.left + bye.width / 2) / 15, (bye.top + bye.height / 2) / 15);
+    h.g.ClickAt(FormId::FrmEnd, CentrePixel(bye).x, CentrePixel(bye).y);
     EXPECT_TRUE(h.be.ended);
 }
 
@@ -40,7 +40,7 @@ namespace {
 void ReturnFrom(Harness& h, FormId form) {
     const Form& f = h.g.F(form);
     const Element& b = f.elements.back();
-    h.g.ClickAt(form, (b.left + b.width / 2) / 15, (b.top + b.height / 2) / 15);
+    h.g.ClickAt(form, CentrePixel(b).x, CentrePixel(b).y);
 }
 
 // The long way round: music off and on, a restart in the middle, wrong items

@@ -348,9 +348,9 @@ TEST(CloseUps, LoungeGirlKeepsTheExitArrowBeneathTheReturnArrow) {
     EXPECT_TRUE(h.Shown(DownButton2));
     // The uncovered strip of DownButton does nothing here.
     h.g.SetCaption(Comments, "same");
-    h.g.ClickAt(FormId::MainForm, (4043 + 1500) / 15, 4700 / 15);
+    h.g.ClickAt(FormId::MainForm, TwipsToPixels(4043 + 1500), TwipsToPixels(4700));
     EXPECT_EQ(h.g.s.CurrentRoom, RoomGirl3);
-    h.g.MoveAt(FormId::MainForm, (4043 + 1500) / 15, 4700 / 15);
+    h.g.MoveAt(FormId::MainForm, TwipsToPixels(4043 + 1500), TwipsToPixels(4700));
     EXPECT_EQ(h.Comments(), "same");
     h.ClickEl(DownButton2);
     EXPECT_EQ(h.g.s.CurrentRoom, RoomLoungeB);

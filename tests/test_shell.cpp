@@ -20,8 +20,8 @@ TEST(StartWindow, TitleCardsTickByTickThenStartGame) {
     EXPECT_EQ(be.sounds, (std::vector<Sound>{{"intro.wav", false}}));
     EXPECT_EQ(be.windows.size(), 1u);
     const Form& f = g.F(FormId::FrmStart);
-    EXPECT_EQ(f.clientWidth / 15, 495);
-    EXPECT_EQ(f.clientHeight / 15, 310);
+    EXPECT_EQ(ClientSize(f).x, 495);
+    EXPECT_EQ(ClientSize(f).y, 310);
     EXPECT_EQ(f.border, Border::None);
     EXPECT_FALSE(f.showInTaskbar);
     EXPECT_TRUE(f.timers[EventTimer].enabled);
@@ -35,7 +35,7 @@ TEST(StartWindow, TitleCardsTickByTickThenStartGame) {
                           {false, false, true, false},
                           {false, false, true, true}};
     const Element& button = f.elements[cmdStart];
-    const int bx = (button.left + button.width / 2) / 15, by = (button.top + button.height / 2) / 15;
+    const int bx = CentrePixel(button).x, by = CentrePixel(button).y;
     for (const Step& s : after) {
         g.ClickAt(FormId::FrmStart, bx, by);  // not there yet: nothing
         EXPECT_FALSE(f.timers[Timer2].enabled);
@@ -248,7 +248,7 @@ TEST(InfoWindows, OpenAndReturnLeaveTheGameAsItWas) {
         EXPECT_TRUE(f.loaded);
         const Element& back = f.elements[ReturnButtonOf(f)];
         EXPECT_EQ(back.caption, "RETURN TO GAME");
-        h.g.ClickAt(r.form, (back.left + back.width / 2) / 15, (back.top + back.height / 2) / 15);
+        h.g.ClickAt(r.form, CentrePixel(back).x, CentrePixel(back).y);
         EXPECT_FALSE(h.g.F(r.form).loaded);
         EXPECT_EQ(h.g.s, before);
         EXPECT_EQ(h.Comments(), "as it was");

@@ -95,7 +95,9 @@ bool HeadlessBackend::WriteSlot(int slot, const std::string& text, std::string* 
 }
 
 std::optional<std::string> HeadlessBackend::AskText(const std::string& text, const std::string& title,
-                                                    const std::string& initial) {
+                                                    const std::string& initial, int /*maxLength*/) {
+    // The scripted answers stand for whatever reaches the game, so they are
+    // not cut to the field's length: the game must cope with longer texts too.
     if (duringBox) duringBox(duringBoxCtx);
     asked.push_back({text + "\n" + initial, title, BoxKind::Ok, BoxAnswer::Ok});
     if (texts.empty()) return initial;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
+#include "core/port.hpp"
+#include "core/save_file.hpp"
 
 namespace rv {
 
@@ -35,13 +36,13 @@ public:
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) override;
     void ShowWindow(FormId form, bool modal) override;
     void CloseWindow(FormId form) override;
-    void Refresh() override { ++refreshes; }
+    void Refresh(const Forms&) override { ++refreshes; }
     void EndProgram() override { ended = true; }
     SlotRead ReadSlot(int slot) override;
     bool WriteSlot(int slot, const std::string& text, std::string* problem) override;
     std::string LocalTime() override { return clock; }
     std::optional<std::string> AskText(const std::string& text, const std::string& title,
-                                       const std::string& initial) override;
+                                       const std::string& initial, int maxLength) override;
 
     // Saved games: kept in `slots` unless `saveDir` names a folder, which then
     // holds one file per slot ("slot3.sav"), written through a temporary file

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/game.hpp"
+#include "core/main_form.hpp"
 #include "platform/qt/game_text.hpp"
 #include "core/keyboard.hpp"
 #include "platform/qt/qt_backend.hpp"
@@ -31,19 +31,15 @@ int WindowScaleOf(const QWidget* w) {
 
 qreal EffectiveScale(const QWidget* w) { return WindowScaleOf(w) * (w ? w->devicePixelRatioF() : 1.0); }
 
-int TwipsToPixelEdge(int twips) {
-    const int t = twips + kTwipsPerPixel / 2;
-    return t >= 0 ? t / kTwipsPerPixel : -((-t + kTwipsPerPixel - 1) / kTwipsPerPixel);
-}
-
 namespace {
 
 QColor ToColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
+// Client pixels of an element, its edges rounded the way the hit test reads a
+// pixel (by its centre), so a drawn element covers exactly the pixels that hit it.
 QRect PixelRect(const Element& e) {
-    const int x0 = TwipsToPixelEdge(e.left), y0 = TwipsToPixelEdge(e.top);
-    const int x1 = TwipsToPixelEdge(e.left + e.width), y1 = TwipsToPixelEdge(e.top + e.height);
-    return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    const PixelBox b = PixelBoxOf(e);
+    return QRect(b.x, b.y, b.width, b.height);
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -368,7 +364,7 @@ FormWindow::FormWindow(QtBackend& backend, const Form& form)
     auto* stageLayout = new QGridLayout(stage_);
     stageLayout->setContentsMargins(0, 0, 0, 0);
     client_ = new ClientArea(backend, form.id, stage_);
-    designSize_ = QSize(form.clientWidth / kTwipsPerPixel, form.clientHeight / kTwipsPerPixel);
+    designSize_ = QSize(ClientSize(form).x, ClientSize(form).y);
     client_->setFixedSize(designSize_);
     stageLayout->addWidget(client_, 0, 0, Qt::AlignCenter);
     layout->addWidget(stage_);

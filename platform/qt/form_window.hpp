@@ -257,8 +257,4 @@ int WindowScaleOf(const QWidget* w);
 // asks here, so the window size and a HiDPI screen are one and the same thing.
 qreal EffectiveScale(const QWidget* w);
 
-// Client pixels of a place in twips, rounded the way the hit test reads a
-// pixel (by its centre), so a drawn element covers exactly the pixels that hit it.
-int TwipsToPixelEdge(int twips);
-
 }  // namespace rv::ui

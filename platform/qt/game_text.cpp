@@ -1,5 +1,7 @@
 #include "platform/qt/game_text.hpp"
 
+#include "core/font_policy.hpp"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -12,44 +14,21 @@
 
 namespace rv::ui {
 
-namespace {
-
-const QString kBitmapFamily = QStringLiteral("MS Sans Serif");
-
-}  // namespace
-
 // ---------------------------------------------------------------- fonts
 
 QFont GameFont(const Font& font, bool* overstrike) {
-    static const bool haveSansSerif = [] {
-        return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")) >= 0;
-    }();
-    // Point sizes at 96 dots an inch: 8.25 -> 11 px, 9.75 -> 13, 12 -> 16, 13.5 -> 18, 18 -> 24.
-    const int emPx = static_cast<int>(font.points * 96.0 / 72.0 + 0.5);
-    // The bitmap font's strikes are named by their cell height: 13 px holds the
-    // 11 px face, 16 the 13 px face, 20 the 16 px face. Larger sizes have no
-    // strike and use an outline font of the same look.
-    int strike = 0;
-    if (emPx <= 11) strike = 13;
-    else if (emPx <= 13) strike = 16;
-    else if (emPx <= 16) strike = 20;
-    QFont f;
-    if (overstrike) *overstrike = false;
-    if (haveSansSerif && strike) {
-        f = QFont(kBitmapFamily);
-        f.setPixelSize(strike);
-        f.setStyleStrategy(QFont::PreferBitmap);
-        if (font.bold && overstrike) *overstrike = true;
-        else f.setBold(font.bold);
-    } else {
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(emPx);
-        f.setBold(font.bold);
-    }
+    static const bool haveSansSerif =
+        QFontDatabase::addApplicationFont(QString::fromUtf8(kBitmapFontFile)) >= 0;
+    const FontChoice c = ChooseFont(font, haveSansSerif, overstrike != nullptr);
+    if (overstrike) *overstrike = c.overstrike;
+    QFont f(QString::fromUtf8(c.bitmap ? kBitmapFamily : kOutlineFamily));
+    f.setPixelSize(c.pixelSize);
+    if (c.bitmap) f.setStyleStrategy(QFont::PreferBitmap);
+    f.setBold(c.bold);
     return f;
 }
 
-bool IsBitmapFace(const QFont& font) { return QFontInfo(font).family() == kBitmapFamily; }
+bool IsBitmapFace(const QFont& font) { return QFontInfo(font).family() == QString::fromUtf8(kBitmapFamily); }
 
 // ---------------------------------------------------------------- layout
 

@@ -19,7 +19,7 @@
 
 #include <string>
 
-#include "platform/qt/asset_locator.hpp"
+#include "core/asset_locator.hpp"
 
 namespace rv::ui {
 

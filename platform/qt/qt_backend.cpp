@@ -29,10 +29,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/game.hpp"
+#include "core/main_form.hpp"
 #include "scenes/scene_map.hpp"
 #include "platform/qt/display_check.hpp"
-#include "shell/saves.hpp"
+#include "core/save_file.hpp"
 #include "platform/qt/form_window.hpp"
 #include "platform/qt/window_hints.hpp"
 
@@ -165,7 +165,7 @@ QtBackend::~QtBackend() {
     for (auto& w : windows_) delete w.data();
 }
 
-void QtBackend::Attach(Game& game) { game_ = &game; }
+void QtBackend::Attach(GameInput& game) { game_ = &game; }
 
 bool QtBackend::CheckAssets() {
     const auto problems = locator_.Problems(RequiredAssets());
@@ -196,7 +196,7 @@ QPixmap QtBackend::Picture(const std::string& key, int scale, QSize device, qrea
 
 void QtBackend::TrimPictures() {
     if (!game_) return;
-    const Form& main = game_->F(FormId::MainForm);
+    const Form& main = game_->Windows()[FormId::MainForm];
     const std::string scene = main.loaded && Background < static_cast<int>(main.elements.size())
                                   ? main.elements[Background].picture
                                   : std::string();
@@ -219,7 +219,7 @@ void QtBackend::KeepScenes() {
     };
     add(shownScene_);
     neighbours_.clear();
-    for (int room : RoomsNextTo(game_->s.CurrentRoom)) {
+    for (int room : RoomsNextTo(game_->SceneShown())) {
         const std::string file = BackgroundOf(room);
         if (file.empty() || keep.contains(Q(file))) continue;
         add(file);
@@ -227,7 +227,7 @@ void QtBackend::KeepScenes() {
     }
     for (auto& w : windows_) {
         if (!w) continue;
-        for (const Element& e : game_->F(w->Id()).elements)
+        for (const Element& e : game_->Windows()[w->Id()].elements)
             if (e.kind == Kind::Image && e.visible && pictures_.IsScene(e.picture)) add(e.picture);
     }
     pictures_.KeepScenes(keep);
@@ -307,7 +307,7 @@ BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& 
     const BoxAnswer refusal = kind == BoxKind::Ok ? BoxAnswer::Ok : BoxAnswer::No;
     if (ended_) return refusal;
     // What the handler changed before asking is on screen behind the box.
-    SyncAll();
+    Refresh();
     if (boxHook) return boxHook(text, title, kind);
     const auto box = MakeMessageBox(BoxParent(), text, title, kind);
     // A title and a close box, as message boxes of the period had; the close
@@ -321,9 +321,9 @@ BoxAnswer QtBackend::ShowMessageBox(const std::string& text, const std::string& 
 }
 
 std::optional<std::string> QtBackend::AskText(const std::string& text, const std::string& title,
-                                             const std::string& initial) {
+                                             const std::string& initial, int maxLength) {
     if (ended_) return std::nullopt;
-    SyncAll();
+    Refresh();
     if (textHook) return textHook(text, title, initial);
     QInputDialog dialog(BoxParent());
     dialog.setWindowTitle(Q(title));
@@ -332,7 +332,7 @@ std::optional<std::string> QtBackend::AskText(const std::string& text, const std
     dialog.setTextValue(Q(initial));
     dialog.setFont(GameFont(Font{}));  // the game's face, as in its message boxes
     // The game keeps this much of a save's name; the field stops there too.
-    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(kSaveNameMax);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().toStdString();
 }
@@ -387,7 +387,7 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
     FormWindow* w = windows_[slot];
     const bool created = !w;
     if (!w) {
-        const Form& form = game_->F(id);
+        const Form& form = game_->Windows()[id];
         w = new FormWindow(*this, form);
         windows_[slot] = w;
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
@@ -405,15 +405,15 @@ void QtBackend::ShowWindow(FormId id, bool modal) {
     } else {
         w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     }
-    w->Sync(game_->F(id));
+    w->Sync(game_->Windows()[id]);
     if (created && id == FormId::MainForm && view_.fullScreen) w->SetFullScreen(true);
     w->show();
     w->raise();
     w->activateWindow();
-    w->SettleFocus(game_->F(id));
+    w->SettleFocus(game_->Windows()[id]);
     if (id == FormId::MainForm) RefreshViewMenu();
     if (created && !w->isFullScreen()) {
-        const Border border = game_->F(id).border;
+        const Border border = game_->Windows()[id].border;
         // Qt writes its own hints when it maps the window; ours go on top.
         if (border != Border::None)
             SetTitleBar(w, border == Border::FixedDialog ? TitleBar::Caption : TitleBar::CaptionMinimiseClose);
@@ -425,7 +425,7 @@ QRect QtBackend::CentreArea(QWidget* w) const {
     QWidget* main = Window(FormId::MainForm);
     const Form* form = nullptr;
     for (int i = 0; i < kFormCount; ++i)
-        if (windows_[i] == w) form = &game_->F(static_cast<FormId>(i));
+        if (windows_[i] == w) form = &game_->Windows()[static_cast<FormId>(i)];
     if (form && form->border == Border::FixedDialog && main && main != w && main->isVisible())
         return main->frameGeometry();
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -488,8 +488,8 @@ QRect QtBackend::ScreenArea(FormId form, bool whole) const {
 
 int QtBackend::LargestWindowSize(FormId id) const {
     if (!game_) return 1;
-    const Form& form = game_->F(id);
-    const QSize design(form.clientWidth / kTwipsPerPixel, form.clientHeight / kTwipsPerPixel);
+    const Form& form = game_->Windows()[id];
+    const QSize design(ClientSize(form).x, ClientSize(form).y);
     FormWindow* w = windows_[static_cast<int>(id)];
     // The frame the window manager puts round it, once known; a title bar's worth before.
     QMargins frame(0, 0, 0, 0);
@@ -514,12 +514,11 @@ int QtBackend::FactorFor(FormId id) const {
     if (view_.fullScreen) {
         // The main window fills the screen: the largest whole factor that fits
         // under its menu bar.
-        const Form& main = game_->F(FormId::MainForm);
+        const Form& main = game_->Windows()[FormId::MainForm];
         FormWindow* mw = windows_[static_cast<int>(FormId::MainForm)];
         const int menu = mw ? mw->MenuBarHeight() : 22;
         const QRect screen = ScreenArea(FormId::MainForm, true);
-        want = std::max(1, std::min(screen.width() / (main.clientWidth / kTwipsPerPixel),
-                                    (screen.height() - menu) / (main.clientHeight / kTwipsPerPixel)));
+        want = std::max(1, std::min(screen.width() / ClientSize(main).x, (screen.height() - menu) / ClientSize(main).y));
         if (id == FormId::MainForm) return want;
     }
     return std::max(1, std::min(want, LargestWindowSize(id)));
@@ -545,7 +544,7 @@ void QtBackend::ApplyView() {
         if (!w) continue;
         const FormId id = static_cast<FormId>(i);
         if (id == FormId::MainForm) w->SetFullScreen(view_.fullScreen);
-        w->SetScale(FactorFor(id), game_->F(id));
+        w->SetScale(FactorFor(id), game_->Windows()[id]);
         if (!w->isFullScreen() && w->isVisible()) {
             Centre(w);
             CentreWhenFramed(w);  // and again once the window manager has caught up
@@ -576,15 +575,19 @@ void QtBackend::CloseWindow(FormId id) {
     w->deleteLater();
 }
 
-void QtBackend::Refresh() {
+void QtBackend::Refresh(const Forms& forms) {
     if (ended_) return;
-    SyncAll();
+    SyncAll(forms);
 }
 
-void QtBackend::SyncAll() {
-    if (!game_) return;
+void QtBackend::Refresh() {
+    if (ended_ || !game_) return;
+    SyncAll(game_->Windows());
+}
+
+void QtBackend::SyncAll(const Forms& forms) {
     for (auto& w : windows_)
-        if (w) w->Sync(game_->F(w->Id()));
+        if (w) w->Sync(forms[w->Id()]);
     TrimPictures();
     for (auto& w : windows_)
         if (w && w->isVisible()) w->Client()->UpdateCursor();
@@ -615,7 +618,7 @@ QWidget* QtBackend::ElementWidget(FormId form, int element) const {
     return w ? w->ElementWidget(element) : nullptr;
 }
 
-const Form* QtBackend::FormTable(FormId form) const { return game_ ? &game_->F(form) : nullptr; }
+const Form* QtBackend::FormTable(FormId form) const { return game_ ? &game_->Windows()[form] : nullptr; }
 
 void QtBackend::OnClick(FormId form, int x, int y) {
     if (ended_ || !game_) return;
@@ -636,12 +639,12 @@ void QtBackend::OnElementPressed(FormId form, int element) {
 void QtBackend::OnClickElement(FormId form, int element) {
     if (ended_ || !game_) return;
     // Through the hit test, like the mouse: what is covered is not clicked.
-    if (const auto p = ReachablePoint(game_->F(form), element)) game_->ClickAt(form, p->x, p->y);
+    if (const auto p = ReachablePoint(game_->Windows()[form], element)) game_->ClickAt(form, p->x, p->y);
 }
 
 void QtBackend::OnHoverElement(FormId form, int element) {
     if (ended_ || !game_) return;
-    if (const auto p = ReachablePoint(game_->F(form), element)) game_->MoveAt(form, p->x, p->y);
+    if (const auto p = ReachablePoint(game_->Windows()[form], element)) game_->MoveAt(form, p->x, p->y);
 }
 
 void QtBackend::OnTick(FormId form, int timer) {
@@ -653,7 +656,7 @@ void QtBackend::OnMenu(int item) {
     if (ended_ || !game_) return;
     game_->MenuClick(item);
     // Qt flips a check mark by itself; the table has the last word.
-    if (!ended_) SyncAll();
+    if (!ended_) Refresh();
 }
 
 void QtBackend::OnCloseBox(FormId form) {

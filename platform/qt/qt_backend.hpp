@@ -17,8 +17,8 @@
 #include <string>
 
 #include "core/ui_model.hpp"
-#include "platform/backend.hpp"
-#include "platform/qt/asset_locator.hpp"
+#include "core/port.hpp"
+#include "core/asset_locator.hpp"
 #include "platform/qt/game_text.hpp"
 #include "platform/qt/picture_store.hpp"
 #include "platform/qt/sound_player.hpp"
@@ -27,10 +27,6 @@
 class QMessageBox;
 class QWidget;
 class QCursor;
-
-namespace rv {
-class Game;
-}
 
 namespace rv::ui {
 
@@ -43,7 +39,7 @@ public:
     ~QtBackend() override;
 
     // The game whose events this backend delivers; set once, before Start().
-    void Attach(Game& game);
+    void Attach(GameInput& game);
 
     // At start, before the first window: every scene picture and sound must be
     // somewhere the game looks, readable, and whole by its header. When some are
@@ -57,13 +53,15 @@ public:
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) override;
     void ShowWindow(FormId form, bool modal) override;
     void CloseWindow(FormId form) override;
-    void Refresh() override;
+    void Refresh(const Forms& forms) override;
+    // Draws the attached game's windows again as they stand.
+    void Refresh();
     void EndProgram() override;
     SlotRead ReadSlot(int slot) override;
     bool WriteSlot(int slot, const std::string& text, std::string* problem) override;
     std::string LocalTime() override;
     std::optional<std::string> AskText(const std::string& text, const std::string& title,
-                                       const std::string& initial) override;
+                                       const std::string& initial, int maxLength) override;
 
     // Where the saved games live: the desktop's data place for this program
     // (QStandardPaths::AppDataLocation), folder "saves", one file per slot.
@@ -134,7 +132,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SyncAll();
+    void SyncAll(const Forms& forms);
     QRect CentreArea(QWidget* w) const;
     bool Centre(QWidget* w);  // true when it asked for a move
     void ApplyView();
@@ -149,7 +147,7 @@ private:
 
     AssetLocator locator_;
     std::unique_ptr<SoundPlayer> sound_;
-    Game* game_ = nullptr;
+    GameInput* game_ = nullptr;
     bool ended_ = false;
     std::array<QPointer<FormWindow>, kFormCount> windows_{};
     PictureStore pictures_{locator_};

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/qt/wav_stream.hpp"
+#include "core/wav_stream.hpp"
 
 namespace rv::ui {
 

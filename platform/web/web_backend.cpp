@@ -10,7 +10,7 @@
 #include "core/asset_files.hpp"
 #include "core/game.hpp"
 #include "core/keyboard.hpp"
-#include "shell/saves.hpp"
+#include "core/save_file.hpp"
 
 // ---------------------------------------------------------------- the page's side
 // Each of these is a method of the page script (page.js); the C++ side only
@@ -105,12 +105,6 @@ void Color(std::string& out, Rgb c) {
     out += buf;
 }
 
-// Where an edge in twips falls between pixels, as the desktop draws it.
-int Edge(int twips) {
-    const int t = twips + kTwipsPerPixel / 2;
-    return t >= 0 ? t / kTwipsPerPixel : -((-t + kTwipsPerPixel - 1) / kTwipsPerPixel);
-}
-
 const char* KindName(Kind k) {
     switch (k) {
         case Kind::Button: return "button";
@@ -141,9 +135,9 @@ std::string FormHeadJson(const Form& form, const std::vector<int>& stops) {
     o += ",\"caption\":";
     Escape(o, form.caption);
     o += ",\"w\":";
-    Num(o, form.clientWidth / kTwipsPerPixel);
+    Num(o, ClientSize(form).x);
     o += ",\"h\":";
-    Num(o, form.clientHeight / kTwipsPerPixel);
+    Num(o, ClientSize(form).y);
     o += ",\"back\":";
     Color(o, form.backColor);
     o += ",\"border\":";
@@ -197,8 +191,8 @@ std::string ElementJson(const Form& form, int i, bool tabStop) {
     std::string o;
     o.reserve(320);
     const Element& e = form.elements[i];
-    const int x0 = Edge(e.left), y0 = Edge(e.top);
-    const int x1 = Edge(e.left + e.width), y1 = Edge(e.top + e.height);
+    const PixelBox box = PixelBoxOf(e);  // as the desktop draws it
+    const int x0 = box.x, y0 = box.y, x1 = box.x + box.width, y1 = box.y + box.height;
     o += "{\"name\":";
     Escape(o, e.name);
     o += ",\"kind\":\"";
@@ -278,15 +272,15 @@ BoxAnswer WebBackend::ShowMessageBox(const std::string& text, const std::string&
 }
 
 std::optional<std::string> WebBackend::AskText(const std::string& text, const std::string& title,
-                                               const std::string& initial) {
+                                               const std::string& initial, int maxLength) {
     if (ended_) return std::nullopt;
-    char* answer = rv_js_ask(text.c_str(), title.c_str(), initial.c_str(), kSaveNameMax);
+    char* answer = rv_js_ask(text.c_str(), title.c_str(), initial.c_str(), maxLength);
     if (!answer) return std::nullopt;
     return TakeString(answer);
 }
 
-void WebBackend::Sync(FormId id, bool whole) {
-    const Form& form = game_->F(id);
+void WebBackend::Sync(const Form& form, bool whole) {
+    const FormId id = form.id;
     Sent& sent = sent_[static_cast<int>(id)];
     if (!sent.valid || whole) {
         sent.valid = true;
@@ -327,7 +321,7 @@ void WebBackend::Sync(FormId id, bool whole) {
 
 void WebBackend::ShowWindow(FormId form, bool modal) {
     if (ended_ || !game_) return;
-    Sync(form, false);
+    Sync(game_->Windows()[form], false);
     rv_js_show_window(static_cast<int>(form), modal ? 1 : 0);
 }
 
@@ -338,10 +332,10 @@ void WebBackend::CloseWindow(FormId form) {
     rv_js_close_window(static_cast<int>(form));
 }
 
-void WebBackend::Refresh() {
-    if (ended_ || !game_) return;
-    for (int i = 0; i < kFormCount; ++i)
-        if (game_->F(static_cast<FormId>(i)).loaded) Sync(static_cast<FormId>(i), false);
+void WebBackend::Refresh(const Forms& forms) {
+    if (ended_) return;
+    for (const Form& f : forms)
+        if (f.loaded) Sync(f, false);
 }
 
 void WebBackend::EndProgram() {
@@ -382,7 +376,7 @@ std::string WebBackend::LocalTime() { return TakeString(rv_js_local_time()); }
 namespace {
 
 rv::web::WebBackend* g_backend = nullptr;
-rv::Game* g_game = nullptr;
+rv::GameInput* g_game = nullptr;
 
 bool Live() { return g_game && g_backend && !g_backend->Ended() && !g_game->Ended(); }
 
@@ -427,10 +421,8 @@ EMSCRIPTEN_KEEPALIVE void rv_close(int form) {
 // index * 4, + 2 when it shows the hand, + 1 when it is a button.
 EMSCRIPTEN_KEEPALIVE int rv_hit(int form, int x, int y) {
     if (!g_game || !ValidForm(form)) return -1;
-    const rv::Form& f = g_game->F(Form(form));
-    if (!f.loaded || x < 0 || y < 0 || x >= f.clientWidth / rv::kTwipsPerPixel ||
-        y >= f.clientHeight / rv::kTwipsPerPixel)
-        return -1;
+    const rv::Form& f = g_game->Windows()[Form(form)];
+    if (!f.loaded || x < 0 || y < 0 || x >= rv::ClientSize(f).x || y >= rv::ClientSize(f).y) return -1;
     const int hit = rv::HitTest(f, rv::PixelToTwips(x), rv::PixelToTwips(y));
     if (hit < 0) return -1;
     const rv::Element& e = f.elements[hit];
@@ -440,13 +432,13 @@ EMSCRIPTEN_KEEPALIVE int rv_hit(int form, int x, int y) {
 // The element a digit key chooses (the verbs), or -1.
 EMSCRIPTEN_KEEPALIVE int rv_verb_key(int form, int digit) {
     if (!g_game || !ValidForm(form)) return -1;
-    return rv::VerbKeyElement(g_game->F(Form(form)), digit);
+    return rv::VerbKeyElement(g_game->Windows()[Form(form)], digit);
 }
 
 // The button Escape presses in a window, or -1.
 EMSCRIPTEN_KEEPALIVE int rv_cancel_element(int form) {
     if (!g_game || !ValidForm(form)) return -1;
-    return g_game->F(Form(form)).cancelElement;
+    return g_game->Windows()[Form(form)].cancelElement;
 }
 
 }  // extern "C"

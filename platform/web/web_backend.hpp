@@ -9,30 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.hpp"
+#include "core/port.hpp"
 
-namespace rv {
-class Game;
-}
 
 namespace rv::web {
 
 class WebBackend : public Backend {
 public:
-    void Attach(Game& game) { game_ = &game; }
+    void Attach(GameInput& game) { game_ = &game; }
 
     void PlaySound(const std::string& file, bool looped) override;
     std::string LoadPictureFile(const std::string& file) override;
     BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxKind kind) override;
     void ShowWindow(FormId form, bool modal) override;
     void CloseWindow(FormId form) override;
-    void Refresh() override;
+    void Refresh(const Forms& forms) override;
     void EndProgram() override;
     SlotRead ReadSlot(int slot) override;
     bool WriteSlot(int slot, const std::string& text, std::string* problem) override;
     std::string LocalTime() override;
     std::optional<std::string> AskText(const std::string& text, const std::string& title,
-                                       const std::string& initial) override;
+                                       const std::string& initial, int maxLength) override;
 
     bool Ended() const { return ended_; }
 
@@ -45,9 +42,9 @@ private:
         std::string head;                // caption, colours, menus, timers
         std::vector<std::string> elements;
     };
-    void Sync(FormId form, bool whole);
+    void Sync(const Form& form, bool whole);
 
-    Game* game_ = nullptr;
+    GameInput* game_ = nullptr;
     bool ended_ = false;
     std::array<Sent, kFormCount> sent_{};
 };

@@ -13,7 +13,7 @@
 
 namespace rv::testing {
 
-QtSession::QtSession(ui::AssetLocator locator) : backend(std::move(locator)), game(backend) {
+QtSession::QtSession(AssetLocator locator) : backend(std::move(locator)), game(backend) {
     backend.Attach(game);
     backend.boxHook = [this](const std::string& text, const std::string& title, BoxKind kind) {
         boxes.push_back({text, title, kind});
@@ -27,8 +27,8 @@ QtSession::QtSession(ui::AssetLocator locator) : backend(std::move(locator)), ga
 }
 
 QRect QtSession::PixelRect(const Element& e) {
-    const int x0 = ui::TwipsToPixelEdge(e.left), y0 = ui::TwipsToPixelEdge(e.top);
-    return QRect(x0, y0, ui::TwipsToPixelEdge(e.left + e.width) - x0, ui::TwipsToPixelEdge(e.top + e.height) - y0);
+    const PixelBox b = PixelBoxOf(e);
+    return QRect(b.x, b.y, b.width, b.height);
 }
 
 QPoint QtSession::Centre(FormId form, int element) const {

@@ -24,7 +24,7 @@ struct Box {
 
 class QtSession {
 public:
-    explicit QtSession(ui::AssetLocator locator = ui::AssetLocator::Default());
+    explicit QtSession(AssetLocator locator = AssetLocator::Default());
 
     ui::QtBackend backend;
     Game game;

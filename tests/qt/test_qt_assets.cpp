@@ -33,7 +33,7 @@ struct OpenTempDir : TempDir {
 };
 
 // The game's own data, as built.
-std::string BuiltDir() { return ui::AssetLocator::Default().Dirs().back(); }
+std::string BuiltDir() { return AssetLocator::Default().Dirs().back(); }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,7 +147,7 @@ TEST(BadAssets, EachKindOfBrokenFileIsNamedWithWhatIsWrong) {
     for (const BadFile& bad : BadFiles()) {
         OpenTempDir dir;
         WriteFile(dir.File(bad.name), bad.bytes);
-        const auto problems = ui::AssetLocator({dir.Str()}).Problems({bad.name});
+        const auto problems = AssetLocator({dir.Str()}).Problems({bad.name});
         ASSERT_EQ(problems.size(), 1u) << bad.what;
         EXPECT_EQ(problems[0].file, bad.name) << bad.what;
         EXPECT_EQ(problems[0].path, dir.File(bad.name)) << bad.what;
@@ -156,13 +156,13 @@ TEST(BadAssets, EachKindOfBrokenFileIsNamedWithWhatIsWrong) {
 }
 
 TEST(BadAssets, TheGamesOwnFilesAndOtherWholeFilesPass) {
-    EXPECT_TRUE(ui::AssetLocator({BuiltDir()}).Problems(ui::RequiredAssets()).empty());
+    EXPECT_TRUE(AssetLocator({BuiltDir()}).Problems(RequiredAssets()).empty());
     OpenTempDir dir;
     // A PNG under a scene's name is read by its content.
     WriteFile(dir.File("bar.jpg"), RealPng(768, 445));
     WriteFile(dir.File("dance.bmp"), Bmp(8, 8, 8 * 3 * 8 + 8));  // rows padded to four bytes: 8 * 24 + 8
     WriteWav(dir.File("dance.wav"), 0.5);
-    EXPECT_TRUE(ui::AssetLocator({dir.Str()}).Problems({"bar.jpg", "dance.bmp", "dance.wav"}).empty());
+    EXPECT_TRUE(AssetLocator({dir.Str()}).Problems({"bar.jpg", "dance.bmp", "dance.wav"}).empty());
 }
 
 TEST(BadAssets, AFileThatMayNotBeReadIsUnreadableNotMissing) {
@@ -170,25 +170,25 @@ TEST(BadAssets, AFileThatMayNotBeReadIsUnreadableNotMissing) {
     fs::copy_file(BuiltDir() + "/bar.jpg", dir.File("bar.jpg"));
     fs::permissions(dir.File("bar.jpg"), fs::perms::none);
     const std::string what = AsOrdinaryUser([&] {
-        const auto problems = ui::AssetLocator({other.Str(), dir.Str()}).Problems({"bar.jpg"});
+        const auto problems = AssetLocator({other.Str(), dir.Str()}).Problems({"bar.jpg"});
         return problems.size() == 1 ? problems[0].path + "|" + problems[0].what : std::string("(no problem found)");
     });
     EXPECT_EQ(what, dir.File("bar.jpg") + "|is unreadable: permission denied");
     // A readable copy found first is the one the game uses.
     fs::copy_file(BuiltDir() + "/bar.jpg", other.File("bar.jpg"));
     const std::string none = AsOrdinaryUser([&] {
-        return std::to_string(ui::AssetLocator({other.Str(), dir.Str()}).Problems({"bar.jpg"}).size());
+        return std::to_string(AssetLocator({other.Str(), dir.Str()}).Problems({"bar.jpg"}).size());
     });
     EXPECT_EQ(none, "0");
 }
 
 TEST(BadAssets, MissingAndBrokenFilesShareOneBoxAndTheGameDoesNotStart) {
     OpenTempDir dir;
-    for (const auto& f : ui::RequiredAssets())
+    for (const auto& f : RequiredAssets())
         if (f != "lobby.jpg") fs::copy_file(BuiltDir() + "/" + f, dir.File(f));
     WriteFile(dir.File("bar.jpg"), "");
     WriteFile(dir.File("street.wav"), Wav(1, 0xFFFFFFFFu, 100));
-    QtSession s{ui::AssetLocator({dir.Str()})};
+    QtSession s{AssetLocator({dir.Str()})};
     s.backend.SoundOpen();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(s.backend.CheckAssets());
@@ -210,9 +210,9 @@ TEST(BadAssets, APictureThatBreaksAfterTheStartDrawsNothingAndTheGameGoesOn) {
         if (fs::path(bad.name).extension() == ".wav") continue;
         OpenTempDir cwd;
         WriteFile(cwd.File("bar.jpg"), bad.bytes);
-        auto dirs = ui::AssetLocator::Default().Dirs();
+        auto dirs = AssetLocator::Default().Dirs();
         dirs.insert(dirs.begin(), cwd.Str());
-        QtSession s{ui::AssetLocator(dirs)};
+        QtSession s{AssetLocator(dirs)};
         s.ToMainWindow();
         s.game.UnloadScene(s.game.s.CurrentRoom);
         s.game.LoadScene(RoomBar);

@@ -25,7 +25,7 @@ TEST(Assets, LookedForInTheWorkingDirectoryFirstThenTheOtherPlaces) {
     WriteFile(cwd.File("bar.jpg"), "cwd");
     WriteFile(installed.File("bar.jpg"), "installed");
     WriteFile(installed.File("dance.wav"), "installed");
-    ui::AssetLocator locator({cwd.Str(), installed.Str()});
+    AssetLocator locator({cwd.Str(), installed.Str()});
     EXPECT_EQ(locator.Find("bar.jpg"), cwd.File("bar.jpg"));
     EXPECT_EQ(locator.Find("dance.wav"), installed.File("dance.wav"));
     EXPECT_EQ(locator.Find("lobby.jpg"), "");
@@ -37,7 +37,7 @@ TEST(Assets, LookedForInTheWorkingDirectoryFirstThenTheOtherPlaces) {
 }
 
 TEST(Assets, TheDefaultPlacesAreTheWorkingDirectoryTheInstallAndTheBuild) {
-    const auto dirs = ui::AssetLocator::Default().Dirs();
+    const auto dirs = AssetLocator::Default().Dirs();
     // The working directory; the data directory beside the program (for an
     // install under any prefix); the configured install directory; the build tree.
     ASSERT_EQ(dirs.size(), 4u);
@@ -46,16 +46,16 @@ TEST(Assets, TheDefaultPlacesAreTheWorkingDirectoryTheInstallAndTheBuild) {
     EXPECT_EQ(dirs[1], (self.parent_path() / ".." / "share" / "rocco-velvet").lexically_normal().string());
     EXPECT_TRUE(Contains(dirs[2], "rocco-velvet"));
     // The build tree has every file, so a game started anywhere finds them.
-    EXPECT_TRUE(ui::AssetLocator({dirs[3]}).Missing(ui::RequiredAssets()).empty());
-    EXPECT_EQ(ui::RequiredAssets().size(), 17u) << "ten scene pictures and seven sounds";
+    EXPECT_TRUE(AssetLocator({dirs[3]}).Missing(RequiredAssets()).empty());
+    EXPECT_EQ(RequiredAssets().size(), 17u) << "ten scene pictures and seven sounds";
 }
 
 TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
     TempDir empty, partial;
-    const std::string built = ui::AssetLocator::Default().Dirs().back();
+    const std::string built = AssetLocator::Default().Dirs().back();
     fs::copy_file(built + "/bar.jpg", partial.File("bar.jpg"));
     fs::copy_file(built + "/intro.wav", partial.File("intro.wav"));
-    QtSession s(ui::AssetLocator({empty.Str(), partial.Str()}));
+    QtSession s(AssetLocator({empty.Str(), partial.Str()}));
     // The sound device opens in the background with stderr briefly silenced;
     // let that be over before stderr is captured here.
     s.backend.SoundOpen();
@@ -65,7 +65,7 @@ TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
     ASSERT_EQ(s.boxes.size(), 1u);
     const std::string& text = s.boxes[0].text;
     EXPECT_EQ(s.boxes[0].kind, BoxKind::Ok);
-    for (const auto& f : ui::RequiredAssets()) {
+    for (const auto& f : RequiredAssets()) {
         const bool shouldBeNamed = f != "bar.jpg" && f != "intro.wav";
         EXPECT_EQ(Contains(text, f), shouldBeNamed) << f;
     }
@@ -82,9 +82,9 @@ TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
 TEST(Assets, UndecodablePictureDrawsNothingAndTheGameGoesOn) {
     TempDir cwd;
     WriteFile(cwd.File("bar.jpg"), std::string(4096, '\x5a'));
-    auto dirs = ui::AssetLocator::Default().Dirs();
+    auto dirs = AssetLocator::Default().Dirs();
     dirs.insert(dirs.begin(), cwd.Str());
-    QtSession s{ui::AssetLocator(dirs)};
+    QtSession s{AssetLocator(dirs)};
     s.ToMainWindow();
     QWidget* client = s.backend.Client(FormId::MainForm);
     const QPoint inScene(100, 80);

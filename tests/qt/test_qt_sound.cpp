@@ -27,7 +27,7 @@
 
 #include "core/main_form.hpp"
 #include "platform/qt/sound_player.hpp"
-#include "platform/qt/wav_stream.hpp"
+#include "core/wav_stream.hpp"
 #include "qt_session.hpp"
 #include "shell/windows.hpp"
 
@@ -115,7 +115,7 @@ TEST(SoundFiles, OnlyPlain16BitPcmPlaysAndAHeaderNeverClaimsMoreThanTheFileHolds
         WavBytes w;
         if (c.change) c.change(w);
         WriteFile(file, c.change ? w.Build() : c.bytesOverride);
-        ui::WavStream wav;
+        WavStream wav;
         const std::string error = wav.Open(file);
         EXPECT_EQ(error.empty(), c.plays) << c.what << ": " << error;
         if (!c.plays) continue;
@@ -134,14 +134,14 @@ TEST(SoundFiles, ALoopRunsOnFromItsStartWithoutAGapAndASoundPlayedOnceStopsAtIts
     WavBytes w;
     w.channels = 2;  // three stereo frames
     WriteFile(file, w.Build());
-    ui::WavStream wav;
+    WavStream wav;
     ASSERT_EQ(wav.Open(file), "");
     std::vector<std::int16_t> got(16, 0);
     ASSERT_EQ(wav.Read(got.data(), 2, true), 2u);
     ASSERT_EQ(wav.Read(got.data() + 4, 6, true), 6u) << "a loop never runs out";
     const std::vector<std::int16_t> want{100, -200, 300, -400, 500, -600, 100, -200, 300, -400, 500, -600, 100, -200, 300, -400};
     EXPECT_EQ(got, want);
-    ui::WavStream once;
+    WavStream once;
     ASSERT_EQ(once.Open(file), "");
     EXPECT_EQ(once.Read(got.data(), 8, false), 3u);
     EXPECT_EQ(once.Read(got.data(), 8, false), 0u);
@@ -295,7 +295,7 @@ struct Source {
 
 Source Load(const std::string& path) {
     Source src;
-    ui::WavStream wav;
+    WavStream wav;
     EXPECT_EQ(wav.Open(path), "") << path;
     src.rate = wav.Format().rate;
     src.channels = std::max(1, wav.Format().channels);

@@ -124,8 +124,8 @@ struct Walk {
     std::string RandomInput(FormId f) {
         Game& g = h->g;
         const Form& form = g.F(f);
-        const int w = std::max(1, form.clientWidth / kTwipsPerPixel);
-        const int ht = std::max(1, form.clientHeight / kTwipsPerPixel);
+        const int w = std::max(1, ClientSize(form).x);
+        const int ht = std::max(1, ClientSize(form).y);
         const std::string window = MakeForm(f).name;
         switch (Pick(6)) {
             case 0: {
@@ -182,7 +182,7 @@ struct Walk {
     // hit test finds there).
     void PressByMouse(FormId f, int e) {
         const Element& el = h->g.F(f).elements[e];
-        h->g.ClickAt(f, (el.left + el.width / 2) / kTwipsPerPixel, (el.top + el.height / 2) / kTwipsPerPixel);
+        h->g.ClickAt(f, CentrePixel(el).x, CentrePixel(el).y);
     }
 
     void RandomEvent(bool tryVerb) {
@@ -191,7 +191,7 @@ struct Walk {
         h->be.answers.push_back(Pick(4) == 0 ? BoxAnswer::Yes : BoxAnswer::No);
         const FormId f = Active();
         const Form& form = g.F(f);
-        const int w = form.clientWidth / kTwipsPerPixel, ht = form.clientHeight / kTwipsPerPixel;
+        const int w = ClientSize(form).x, ht = ClientSize(form).y;
         if (tryHotspot && f == FormId::MainForm) {
             // The second half of trying a verb on whatever is here.
             tryHotspot = false;

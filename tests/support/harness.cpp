@@ -11,8 +11,8 @@
 namespace rv::test {
 
 namespace {
-int CentreX(const Element& e) { return (e.left + e.width / 2) / kTwipsPerPixel; }
-int CentreY(const Element& e) { return (e.top + e.height / 2) / kTwipsPerPixel; }
+int CentreX(const Element& e) { return CentrePixel(e).x; }
+int CentreY(const Element& e) { return CentrePixel(e).y; }
 }  // namespace
 
 void Harness::Boot() {
@@ -36,7 +36,7 @@ void Harness::MoveOver(E e) {
 
 void Harness::MoveOverScene() {
     const Element& bg = g.El(Background);
-    g.MoveAt(FormId::MainForm, bg.left / kTwipsPerPixel + 1, bg.top / kTwipsPerPixel + 1);
+    g.MoveAt(FormId::MainForm, TwipsToPixels(bg.left) + 1, TwipsToPixels(bg.top) + 1);
 }
 
 void Harness::Verb(int verb) {

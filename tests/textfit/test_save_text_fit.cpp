@@ -22,8 +22,7 @@ namespace {
 // box, wrapped at word breaks; every line as wide as the box at most, all of
 // them as high.
 bool Fits(const Element& e, const std::string& text) {
-    const QSize size(ui::TwipsToPixelEdge(e.left + e.width) - ui::TwipsToPixelEdge(e.left),
-                     ui::TwipsToPixelEdge(e.top + e.height) - ui::TwipsToPixelEdge(e.top));
+    const QSize size(PixelBoxOf(e).width, PixelBoxOf(e).height);
     const QRect box = ui::TextBox(e, size);
     bool overstrike = false;
     const QFont font = ui::GameFont(e.font, &overstrike);

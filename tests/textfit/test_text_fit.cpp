@@ -161,8 +161,7 @@ TEST_F(TextFit, EveryTextOfEveryWindowFitsItsElement) {
     for (const Form& form : AllForms()) {
         for (const auto& [i, texts] : TextsOf(form)) {
             const Element& e = form.elements[i];
-            const QSize size(ui::TwipsToPixelEdge(e.left + e.width) - ui::TwipsToPixelEdge(e.left),
-                             ui::TwipsToPixelEdge(e.top + e.height) - ui::TwipsToPixelEdge(e.top));
+            const QSize size(PixelBoxOf(e).width, PixelBoxOf(e).height);
             const QRect box = TextBox(e, size);
             bool overstrike = false;
             const QFont font = GameFont(e.font, &overstrike);

@@ -83,7 +83,7 @@ std::string Hex(Rgb c) {
 }
 
 // The pixel boundary a twip edge is drawn on.
-int Edge(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+int Edge(int twips) { return TwipsToPixelEdge(twips); }
 double Px(int twips) { return static_cast<double>(twips) / kTwipsPerPixel; }
 
 const char* KindName(Kind k) {
@@ -178,8 +178,8 @@ void Geometry(Json& j, const Element& e) {
     // A player aims at the middle of what he wants: the pixel whose centre
     // the element's centre falls into, as the hit test reads a pixel.
     j.Obj("click", [&] {
-        j.Key("x"), j.I((e.left + e.width / 2) / kTwipsPerPixel);
-        j.Key("y"), j.I((e.top + e.height / 2) / kTwipsPerPixel);
+        j.Key("x"), j.I(CentrePixel(e).x);
+        j.Key("y"), j.I(CentrePixel(e).y);
     });
 }
 
@@ -237,7 +237,7 @@ void PrintForm(Json& j, const Form& f) {
         j.Key("caption"), j.S(f.caption);
         j.Obj("client", [&] {
             j.Key("twips"), j.Open('['), j.I(f.clientWidth), j.I(f.clientHeight), j.Close(']');
-            j.Key("px"), j.Open('['), j.I(f.clientWidth / kTwipsPerPixel), j.I(f.clientHeight / kTwipsPerPixel),
+            j.Key("px"), j.Open('['), j.I(ClientSize(f).x), j.I(ClientSize(f).y),
                 j.Close(']');
         });
         j.Key("backColor"), j.S(Hex(f.backColor));
@@ -291,8 +291,8 @@ void PrintPicture(Json& j, const Tables& t, const PictureFile& p, bool element) 
     if (w == 0 || h == 0) {
         const Element* e = t.ShownBy(p.key);
         if (!e) throw std::runtime_error(std::string("picture ") + p.key + " has no size and no element shows it");
-        w = e->width / kTwipsPerPixel;
-        h = e->height / kTwipsPerPixel;
+        w = TwipsToPixels(e->width);
+        h = TwipsToPixels(e->height);
     }
     j.Obj([&] {
         j.Key("key"), j.S(p.key);
@@ -316,8 +316,8 @@ std::string Dump() {
         // The main window's scene area: every place's picture fills it.
         j.Obj("sceneArea", [&] {
             j.Key("element"), j.S(bg.name);
-            j.Key("width"), j.I(bg.width / kTwipsPerPixel);
-            j.Key("height"), j.I(bg.height / kTwipsPerPixel);
+            j.Key("width"), j.I(TwipsToPixels(bg.width));
+            j.Key("height"), j.I(TwipsToPixels(bg.height));
         });
         j.Arr("scenes", [&] {
             for (const SceneInfo& s : SceneTable())

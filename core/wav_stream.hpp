@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rv::ui {
+namespace rv {
 
 struct WavFormat {
     int rate = 0;               // frames a second
@@ -43,4 +43,4 @@ private:
     std::uint64_t position_ = 0;
 };
 
-}  // namespace rv::ui
+}  // namespace rv

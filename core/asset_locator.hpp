@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace rv::ui {
+namespace rv {
 
 class AssetLocator {
 public:
@@ -59,4 +59,4 @@ inline constexpr long long kMaxSoundBytes = 512LL << 20;
 // and where the game looked for them.
 std::string AssetProblemsText(const std::vector<AssetLocator::Problem>& problems, const std::vector<std::string>& dirs);
 
-}  // namespace rv::ui
+}  // namespace rv

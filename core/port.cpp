@@ -1,7 +1,7 @@
 // What a backend offers for saved games when it has no place to keep them.
 #include <ctime>
 
-#include "platform/backend.hpp"
+#include "core/port.hpp"
 
 namespace rv {
 
@@ -21,7 +21,7 @@ std::string Backend::LocalTime() {
     return text;
 }
 
-std::optional<std::string> Backend::AskText(const std::string&, const std::string&, const std::string& initial) {
+std::optional<std::string> Backend::AskText(const std::string&, const std::string&, const std::string& initial, int) {
     return initial;
 }
 

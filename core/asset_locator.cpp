@@ -1,4 +1,4 @@
-#include "platform/qt/asset_locator.hpp"
+#include "core/asset_locator.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -11,10 +11,11 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "asset_lists.hpp"  // generated from the build's asset lists
-#include "platform/qt/wav_stream.hpp"
+#include "asset_lists.hpp"  // generated: the data places
+#include "core/asset_files.hpp"
+#include "core/wav_stream.hpp"
 
-namespace rv::ui {
+namespace rv {
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,8 @@ std::vector<std::string> AssetLocator::Missing(const std::vector<std::string>& f
 const std::vector<std::string>& RequiredAssets() {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> v;
-        for (const char* f : kScenePictureFiles) v.emplace_back(f);
-        for (const char* f : kSoundFiles) v.emplace_back(f);
+        for (const PictureFile& f : ScenePictureFiles()) v.emplace_back(f.file);
+        for (const SoundFile& f : SoundFiles()) v.emplace_back(f.file);
         return v;
     }();
     return all;
@@ -310,4 +311,4 @@ std::string AssetProblemsText(const std::vector<AssetLocator::Problem>& problems
     return text;
 }
 
-}  // namespace rv::ui
+}  // namespace rv

@@ -1,4 +1,4 @@
-#include "platform/qt/wav_stream.hpp"
+#include "core/wav_stream.hpp"
 
 #include <bit>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace rv::ui {
+namespace rv {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::size_t WavStream::Read(std::int16_t* out, std::size_t frames, bool looped) 
     return done;
 }
 
-}  // namespace rv::ui
+}  // namespace rv
