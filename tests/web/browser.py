@@ -34,6 +34,16 @@ def find_chromium():
     return None
 
 
+def missing_prerequisite(site):
+    """Why the browser tests cannot run here, or None: they need the web build
+    and a chromium, both of which tools/install-deps.sh brings."""
+    if not os.path.isfile(os.path.join(site, "rocco-velvet.wasm")):
+        return f"no web build in {site} (emscripten missing? run tools/install-deps.sh)"
+    if not find_chromium():
+        return "no chromium (run tools/install-deps.sh)"
+    return None
+
+
 def _die_with_parent():
     # Should the test be killed outright, the kernel ends the browser and the server with it.
     try:

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import SKIP, Browser, Failure, Server, find_chromium, wait  # noqa: E402
+from browser import SKIP, Browser, Failure, missing_prerequisite, Server, wait  # noqa: E402
 
 VEIL = ("(() => { const v = document.getElementById('veil-start');"
         " if (!v || v.hidden) return null; const r = v.getBoundingClientRect();"
@@ -29,11 +29,9 @@ def main():
     ap.add_argument("site")
     ap.add_argument("--shot", help="keep a screenshot of the start window at 200 %% here")
     args = ap.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "rocco-velvet.wasm")):
-        print(f"SKIPPED: no web build in {args.site} (emscripten missing? run tools/install-deps.sh)")
-        return SKIP
-    if not find_chromium():
-        print("SKIPPED: no chromium (run tools/install-deps.sh)")
+    why = missing_prerequisite(args.site)
+    if why:
+        print(f"SKIPPED: {why}")
         return SKIP
     server = Server(args.site)
     b = Browser(scale=2)

@@ -30,7 +30,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import SKIP, Browser, Failure, Server, find_chromium, wait  # noqa: E402
+from browser import SKIP, Browser, Failure, missing_prerequisite, Server, wait  # noqa: E402
 
 TOLERANCE = 24      # levels of 255, per channel, outside the text
 TEXT_SHARE = 0.10   # of the pixels inside the text boxes may differ by more
@@ -111,11 +111,9 @@ def main():
     ap.add_argument("--desktop", required=True, help="the rv_desktop_lobby program")
     ap.add_argument("--keep", help="keep both pictures in this folder")
     args = ap.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "rocco-velvet.wasm")):
-        print(f"SKIPPED: no web build in {args.site} (emscripten missing? run tools/install-deps.sh)")
-        return SKIP
-    if not find_chromium():
-        print("SKIPPED: no chromium (run tools/install-deps.sh)")
+    why = missing_prerequisite(args.site)
+    if why:
+        print(f"SKIPPED: {why}")
         return SKIP
     folder = args.keep or tempfile.mkdtemp(prefix="rv-web-lobby-")
     os.makedirs(folder, exist_ok=True)

@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import SKIP, Browser, Failure, Server, find_chromium, wait  # noqa: E402
+from browser import SKIP, Browser, Failure, missing_prerequisite, Server, wait  # noqa: E402
 
 VEIL_BUTTON = ("(() => { const v = document.getElementById('veil-start');"
                " if (!v || v.hidden) return null; const r = v.getBoundingClientRect();"
@@ -85,11 +85,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("site")
     args = ap.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "rocco-velvet.wasm")):
-        print(f"SKIPPED: no web build in {args.site} (emscripten missing? run tools/install-deps.sh)")
-        return SKIP
-    if not find_chromium():
-        print("SKIPPED: no chromium (run tools/install-deps.sh)")
+    why = missing_prerequisite(args.site)
+    if why:
+        print(f"SKIPPED: {why}")
         return SKIP
     try:
         check_policy(args.site)

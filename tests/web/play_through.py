@@ -24,7 +24,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import SKIP, Browser, Failure, Server, find_chromium  # noqa: E402
+from browser import SKIP, Browser, Failure, missing_prerequisite, Server  # noqa: E402
 
 OVERALL_TIMEOUT = 300
 POLL = 0.05
@@ -604,11 +604,9 @@ def main():
     ap.add_argument("--workdir", default=os.getcwd())
     ap.add_argument("--shots", help="a folder for screenshots of the start, a box, a conversation and the end")
     args = ap.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "rocco-velvet.wasm")):
-        print(f"SKIPPED: no web build in {args.site} (emscripten missing? run tools/install-deps.sh)")
-        return SKIP
-    if not find_chromium():
-        print("SKIPPED: no chromium (run tools/install-deps.sh)")
+    why = missing_prerequisite(args.site)
+    if why:
+        print(f"SKIPPED: {why}")
         return SKIP
 
     def out_of_time(signum, frame):
