@@ -25,9 +25,7 @@ def main():
         start = wait_until(15, lambda: xs.find_window("rocco-velvet"))
         if not t.expect("the start window opens", start):
             return t.finish()
-        sx, sy, _, _ = xs.geometry(start)
-        bx, by, _, _ = places.rect("FrmStart", "cmdStart")
-        if not t.expect("START GAME shows", wait_until(30, lambda: xs.pixel(sx + bx + 4, sy + by + 4) != BLACK)):
+        if not t.expect("START GAME shows", xs.wait_start_button(start, places)):
             return t.finish()
         xs.key("Return")
         main = xs.wait_window("Rocco Velvet", 15)

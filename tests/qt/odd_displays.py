@@ -117,9 +117,7 @@ def run(t, game, places, work, shots):
         start = wait_until(15, lambda: xs.find_window("rocco-velvet"))
         if not t.expect("the start window opens on a small screen", start):
             return t.finish()
-        sx, sy, _, _ = xs.geometry(start)
-        bx, by, _, _ = places.rect("FrmStart", "cmdStart")
-        if t.expect("START GAME shows", wait_until(30, lambda: xs.pixel(sx + bx + 4, sy + by + 4) != BLACK)):
+        if t.expect("START GAME shows", xs.wait_start_button(start, places)):
             xs.click_element(start, places, "FrmStart", "cmdStart")
             main_window = xs.wait_window("Rocco Velvet", 15)
             if t.expect("the main window opens", main_window):

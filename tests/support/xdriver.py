@@ -519,6 +519,13 @@ class XSession:
         cx, cy = places.click(form, name)
         return ox + cx * scale, oy + cy * scale
 
+    def wait_start_button(self, start, places, seconds=30):
+        """Whether the start window's START GAME button is drawn within the time:
+        its place stays black until the title cards have run."""
+        sx, sy, _, _ = self.geometry(start)
+        bx, by, _, _ = places.rect("FrmStart", "cmdStart")
+        return wait_until(seconds, lambda: self.pixel(sx + bx + 4, sy + by + 4) != (0, 0, 0))
+
     def click_element(self, wid, places, form, name, scale=1):
         """A click at the middle of an element, as the tables place it."""
         self.click_screen(*self.element_point(wid, places, form, name, scale))
