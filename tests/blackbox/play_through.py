@@ -10,6 +10,10 @@ box's title in order, and reads the message area, the inventory and the scene
 objects through the accessibility interface, both to check some answers word for
 word and to know when the game has answered a click.
 
+The way through the game, its steps and the boxes it expects are the walk the
+browser's play-through takes too (tests/support/walk.py); this script gives it
+the real window's hands and eyes and adds the desktop's own checks.
+
 With --save-restart-load the player also saves the game in the street (Game,
 Save Game..., a slot, the offered name), restarts, loads the save and plays on
 from there to the ending. The saves go to a data folder of the run's own.
@@ -33,6 +37,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xdriver  # noqa: E402
+import walk  # noqa: E402
+from walk import COUPON, END_TITLE, FIXED_ELEMENTS, MAIN_TITLE  # noqa: E402
 from xdriver import DriverError, Places, XSession, log  # noqa: E402
 
 # The accessibility bindings live in Debian's own interpreter; a python3 found
@@ -42,34 +48,9 @@ xdriver.use_debian_python()
 POLL = 0.25            # between two looks at the screen or the accessibility tree
 OVERALL_TIMEOUT = 240  # seconds for the whole run, start window included
 
-MAIN_TITLE = "Rocco Velvet"
-END_TITLE = "Good going!"
-# Every message box of the shortest way through the game, in order.
-EXPECTED_BOXES = [
-    "What's this??", "Taken!", "Taken!", "Taken!", "Taken!", "I couldn't believe it happened to me!!",
-    "MMMMM, minty!", "Taken!", "Hey, that's a nice suit!", "Excellent!", "Taken!", "Right this way, sir!",
-    "Congratulations!",
-]
 # With --save-restart-load: the boxes of saving, restarting and loading, after the coupon's.
 SAVE_RESTART_LOAD_BOXES = ["Saved!", "Restart?", "Load?"]
 SAVE_NAME_TITLE = "Name Your Save"
-HOVER_LEFT_IN_LOBBY = "***GO TO THE BAR***"
-POOL_TABLE_TAKE = "You can't lift a pool table, I'm sorry."
-
-# Items, by the names the inventory shows.
-RING, COUPON, WINE = "Diamond Ring", "Free Drink Coupon", "Glass of Wine"
-TICKET, WIN_TICKET, MINTS = "Lottery Ticket", "Winning Lottery Ticket", "Breath Mints"
-CARD, ROSE, PASS = "Credit Card", "Rose", "Lounge Pass"
-
-# Where the hero is, told by an element only that place shows.
-ROOM_SIGNS = {
-    "bar": ["BarBartender"], "lobby": ["LobbyCan"], "dance": ["DFLights1", "DFLights2", "DFLights3"],
-    "dsfront": ["DSdoor"], "street": ["StrDoor"], "clothing": ["CSdoor"], "lounge": ["Ldoor"],
-    "dsinside": ["DSClerk"], "loungeinside": ["Lgirl"], "girl1": ["CloseGirl1"], "girl2": ["CloseGirl2"],
-    "girl3": ["CloseGirl3"], "bargirl": ["CloseBargirl"],
-}
-CLUB = ["bar", "lobby", "dance"]                          # west to east
-STREET = ["dsfront", "street", "clothing", "lounge"]      # west to east
 
 
 class Failure(DriverError):
@@ -82,8 +63,13 @@ class OutOfTime(Exception):
 
 # ----------------------------------------------------------------- the player
 
-class Player:
+class Player(walk.Walk):
+    """The walk through the game in the real window: clicks by xdotool at the
+    table's places, reading by the accessibility tree."""
+    Failure = Failure
+
     def __init__(self, xs, game, places, data_home, save_restart_load=False, window_size=1, full_screen=False):
+        super().__init__(places)
         self.save_restart_load = save_restart_load
         self.full_screen = full_screen
         # The whole factor every window of the game is drawn at: in full screen
@@ -96,13 +82,10 @@ class Player:
         self.game = game
         self.started_at = time.monotonic()
         self.data_home = data_home
-        self.p = places
         self.tree = xs.tree(pid=game.pid)
         self.widgets = {}          # accessibles of the main window's elements, by name
         self.main = None           # X window id of the main window
         self.main_acc = None
-        self.boxes = []            # titles of the boxes closed so far
-        self.last_click = (None, 0.0)
         self.box_by_click = False  # alternates Return and a click on OK
         self.notes = []
 
@@ -172,38 +155,14 @@ class Player:
             self.widgets[name] = self.tree.element(self.main_acc, self.p, "MainForm", name)
         return self.widgets[name]
 
-    def comments(self):
-        return self.tree.text(self.w("Comments"))
+    def text(self, name):
+        return self.tree.text(self.w(name))
 
     def shown(self, name):
         return self.tree.showing(self.w(name))
 
-    def inventory(self):
-        items = []
-        for i in range(1, 7):
-            text = self.tree.text(self.w(f"Inv({i})")).strip()
-            items.append(text)
-        return items
-
-    def slot_of(self, item):
-        inv = self.inventory()
-        if item not in inv:
-            raise Failure(f"'{item}' is not in the inventory {inv}")
-        return inv.index(item) + 1
-
-    def holds(self, item):
-        return item in self.inventory()
-
-    def room(self):
-        here = [room for room, signs in ROOM_SIGNS.items() if any(self.shown(s) for s in signs)]
-        return here[0] if len(here) == 1 else None
-
-    def expect_comments(self, text, what):
-        try:
-            self.wait(f"the message area to read {text!r}", lambda: self.comments() == text, timeout=5)
-        except Failure:
-            raise Failure(f"{what}: the message area reads {self.comments()!r}, expected {text!r}") from None
-        log(f"{what}: the message area reads {text!r}")
+    def pause(self, seconds):
+        time.sleep(seconds)
 
     # ---- message boxes
 
@@ -329,98 +288,16 @@ class Player:
         self.wait("the slot window to close", lambda: self.find_window("Load Game") is None)
         log(f"loaded: back in the street with {[i for i in inventory if i]}")
 
-    # ---- the verbs, the inventory and walking
+    # ---- along the way
 
-    def verb(self, which):
-        self.click({"look": "CmdLook", "take": "CmdTake", "use": "CmdUse", "talk": "CmdTalk"}[which])
+    def checkpoint(self, where):
+        if where == "coupon" and self.save_restart_load:
+            self.save_restart_load_in_street()
 
-    def use(self, name):
-        self.verb("use")
-        self.click(name)
-
-    def take(self, name):
-        self.verb("take")
-        self.click(name)
-
-    def talk(self, name):
-        self.verb("talk")
-        self.click(name)
-
-    def give(self, item, target):
-        """The item in hand (TAKE on its slot), then a click on the target."""
-        self.verb("take")
-        self.click(f"Inv({self.slot_of(item)})")
-        self.click(target)
-
-    def use_item(self, item):
-        self.verb("use")
-        self.click(f"Inv({self.slot_of(item)})")
-
-    def expect_room(self, room):
-        self.wait(f"the scene '{room}'", lambda: self.room() == room)
-
-    def expect_item(self, item, present=True):
-        self.wait(f"'{item}' {'in' if present else 'out of'} the inventory", lambda: self.holds(item) == present)
-
-    def go_to(self, room):
-        """Walks by arrows and doors, one step at a time, each step confirmed."""
-        want_club = room in CLUB
-        front = {"dsinside": "dsfront", "loungeinside": "lounge"}.get(room, room)
-        for _ in range(12):
-            here = self.wait("a known scene", self.room)
-            if here == room:
-                log(f"in {room}")
-                return
-            if here in ("dsinside", "loungeinside"):
-                self.click("DownButton")
-            elif here in CLUB and not want_club:
-                self.click("DownButton" if here == "lobby" else ("RightButton" if here == "bar" else "LeftButton"))
-            elif here in STREET and want_club:
-                if here == "street":
-                    self.use("StrDoor")
-                else:
-                    self.click("RightButton" if STREET.index(here) < 1 else "LeftButton")
-            elif here == front:
-                self.use("DSdoor" if room == "dsinside" else "Ldoor")
-            else:
-                line = CLUB if want_club else STREET
-                if here not in line:
-                    raise Failure(f"cannot walk from {here} to {room}")
-                self.click("RightButton" if line.index(here) < line.index(front) else "LeftButton")
-            self.wait(f"leaving {here}", lambda: self.room() not in (here, None))
-        raise Failure(f"did not reach {room}")
-
-    def page_to_end(self):
-        """'Next >>' until 'OK!' shows, then 'OK!'; every page must change the panel."""
-        self.wait("the conversation to start", lambda: self.shown("CmdNext") or self.shown("CmdOK"))
-        pages = 0
-        while self.shown("CmdNext"):
-            before = (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2")))
-            self.click("CmdNext")
-            pages += 1
-            self.wait("the next line", lambda: self.shown("CmdOK") or
-                      (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2"))) != before)
-            if pages > 40:
-                raise Failure("a conversation does not end")
-        if not self.shown("CmdOK"):
-            raise Failure("neither 'Next >>' nor 'OK!' shows in a conversation")
-        self.click("CmdOK")
-        log(f"conversation: {pages + 1} pages")
-
-    def talk_over(self, picture):
-        """TALK on the girl while a gift's conversation pages: she must go on
-        with it (a new talk would lose the gift's outcome for good)."""
-        self.wait("the conversation to page", lambda: self.shown("CmdNext"))
-        self.click("CmdNext")
-        time.sleep(0.5)
-        before = (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2")))
-        self.talk(picture)
-        self.click(picture)
-        time.sleep(1.0)
-        after = (self.tree.text(self.w("Dialog1")), self.tree.text(self.w("Dialog2")))
-        if after != before or not self.shown("CmdNext"):
-            raise Failure(f"TALK on {picture} broke into the gift's conversation: {before} became {after}")
-        log(f"TALK on {picture} left the gift's conversation running")
+    def expected_boxes(self):
+        if self.save_restart_load:
+            return walk.EXPECTED_BOXES[:3] + SAVE_RESTART_LOAD_BOXES + walk.EXPECTED_BOXES[3:]
+        return walk.EXPECTED_BOXES
 
     # ---- the game
 
@@ -450,8 +327,7 @@ class Player:
         by the table lands on something else."""
         ox, oy = self.client_origin(self.main, "MainForm")
         k = self.scale
-        names = ["CmdLook", "CmdTake", "CmdUse", "CmdTalk", "CmdInv", "CmdExamine", "CmdSelf", "Comments"]
-        names += [f"Inv({i})" for i in range(1, 7)]
+        names = FIXED_ELEMENTS
         wrong = []
         for name in names:
             x, y, w, h = self.p.el("MainForm", name)["rect"]
@@ -540,119 +416,6 @@ class Player:
             if name == title:
                 return wid
         return None
-
-    def play(self):
-        t = self.p.texts
-        self.expect_room("lobby")
-        # The arrow's hover text, then the lobby's description.
-        self.hover("LeftButton")
-        self.expect_comments(HOVER_LEFT_IN_LOBBY, "pointer over the left arrow in the lobby")
-        self.click("CmdExamine")
-        self.expect_comments(t["room.Lobby"], "Examine Room in the lobby")
-
-        # The ring behind the trash can.
-        self.use("LobbyCan")
-        self.close_box("What's this??")
-        self.take("Ring")
-        self.close_box("Taken!")
-        self.expect_item(RING)
-
-        # The coupon from the street man, the wine from the bartender.
-        self.go_to("street")
-        self.use("StrMan")
-        self.close_box("Taken!")
-        self.expect_item(COUPON)
-        if self.save_restart_load:
-            self.save_restart_load_in_street()
-        self.go_to("bar")
-        self.click("CmdExamine")
-        self.expect_comments(t["room.BarWithGirl"], "Examine Room in the bar")
-        self.take("BarPool")
-        self.expect_comments(POOL_TABLE_TAKE, "TAKE on the pool table")
-        self.give(COUPON, "BarBartender")
-        self.close_box("Taken!")
-        self.expect_item(WINE)
-
-        # The bar girl: talk first, then the wine; she leaves her ticket behind.
-        self.use("BarGirl")
-        self.expect_room("bargirl")
-        self.talk("CloseBargirl")
-        self.page_to_end()
-        self.give(WINE, "CloseBargirl")
-        self.page_to_end()
-        self.expect_room("bar")
-        self.wait("the ticket on the floor", lambda: self.shown("ticket"))
-        self.take("ticket")
-        self.close_box("Taken!")
-        self.expect_item(TICKET)
-        self.use_item(TICKET)
-        self.expect_item(WIN_TICKET)
-
-        # The clerk trades the winning ticket for mints; eat them.
-        self.go_to("dsinside")
-        self.give(WIN_TICKET, "DSClerk")
-        self.close_box("I couldn't believe it happened to me!!")
-        self.expect_item(MINTS)
-        self.use_item(MINTS)
-        self.close_box("MMMMM, minty!")
-        self.expect_item(MINTS, present=False)
-
-        # The credit card in front of the clothing store.
-        self.go_to("clothing")
-        self.take("creditcard")
-        self.close_box("Taken!")
-        self.expect_item(CARD)
-
-        # Dawn: talk, then her card; the new suit.
-        self.go_to("dance")
-        self.use("DFgirl1")
-        self.expect_room("girl1")
-        self.talk("CloseGirl1")
-        self.page_to_end()
-        self.give(CARD, "CloseGirl1")
-        self.page_to_end()
-        self.close_box("Hey, that's a nice suit!")
-        self.expect_room("clothing")
-
-        # Julia: talk, then her ring; the lounge pass.
-        self.go_to("dance")
-        self.use("DFgirl2")
-        self.expect_room("girl2")
-        self.talk("CloseGirl2")
-        self.page_to_end()
-        self.give(RING, "CloseGirl2")
-        self.talk_over("CloseGirl2")
-        self.page_to_end()
-        self.close_box("Excellent!")
-        self.expect_item(PASS)
-
-        # The rose man waits in front of the store now.
-        self.go_to("dsfront")
-        self.wait("the rose man", lambda: self.shown("RoseMan"))
-        self.use("RoseMan")
-        self.close_box("Taken!")
-        self.expect_item(ROSE)
-
-        # The pass for the doorman, then Jennifer.
-        self.go_to("lounge")
-        self.give(PASS, "Ldoorman")
-        self.close_box("Right this way, sir!")
-        self.go_to("loungeinside")
-        self.use("Lgirl")
-        self.expect_room("girl3")
-        self.talk("CloseGirl3")
-        self.page_to_end()
-        self.give(ROSE, "CloseGirl3")
-        self.talk_over("CloseGirl3")
-        self.page_to_end()
-        self.close_box("Congratulations!")
-
-        expected = EXPECTED_BOXES
-        if self.save_restart_load:
-            expected = EXPECTED_BOXES[:3] + SAVE_RESTART_LOAD_BOXES + EXPECTED_BOXES[3:]
-        if self.boxes != expected:
-            raise Failure(f"message boxes {self.boxes}, expected {expected}")
-        self.ending()
 
     def ending(self):
         end = self.wait(f"the window '{END_TITLE}'", lambda: self.find_window(END_TITLE))

@@ -10,6 +10,9 @@ On the way it checks that the buttons and labels lie where the game's element
 table puts them (the build's tables.json), that the game's sounds are the ones the
 desktop plays, and at the end that the console showed no error or warning.
 
+The way through the game is the one the desktop's black-box play-through
+walks (tests/support/walk.py), step for step.
+
 Usage: play_through.py SITE --tables tables.json [--workdir DIR] [--shots DIR]
 Exit status 0 when the whole game was played, 77 when emscripten's site or
 chromium is missing; on a failure a screenshot is left in the working directory.
@@ -19,39 +22,19 @@ import argparse
 import json
 import os
 import signal
-import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import walk  # noqa: E402
 from browser import SKIP, Browser, Failure, missing_prerequisite, Server  # noqa: E402
+from walk import END_TITLE, FIXED_ELEMENTS, MAIN_TITLE, log  # noqa: E402
+from xdriver import Places  # noqa: E402
 
 OVERALL_TIMEOUT = 300
 POLL = 0.05
-
-MAIN_TITLE = "Rocco Velvet"
-END_TITLE = "Good going!"
-# Every message box of the shortest way through the game, in order.
-EXPECTED_BOXES = [
-    "What's this??", "Taken!", "Taken!", "Taken!", "Taken!", "I couldn't believe it happened to me!!",
-    "MMMMM, minty!", "Taken!", "Hey, that's a nice suit!", "Excellent!", "Taken!", "Right this way, sir!",
-    "Congratulations!",
-]
-HOVER_LEFT_IN_LOBBY = "***GO TO THE BAR***"
-POOL_TABLE_TAKE = "You can't lift a pool table, I'm sorry."
-
-RING, COUPON, WINE = "Diamond Ring", "Free Drink Coupon", "Glass of Wine"
-TICKET, WIN_TICKET, MINTS = "Lottery Ticket", "Winning Lottery Ticket", "Breath Mints"
-CARD, ROSE, PASS = "Credit Card", "Rose", "Lounge Pass"
-
-ROOM_SIGNS = {
-    "bar": ["BarBartender"], "lobby": ["LobbyCan"], "dance": ["DFLights1", "DFLights2", "DFLights3"],
-    "dsfront": ["DSdoor"], "street": ["StrDoor"], "clothing": ["CSdoor"], "lounge": ["Ldoor"],
-    "dsinside": ["DSClerk"], "loungeinside": ["Lgirl"], "girl1": ["CloseGirl1"], "girl2": ["CloseGirl2"],
-    "girl3": ["CloseGirl3"], "bargirl": ["CloseBargirl"],
-}
-CLUB = ["bar", "lobby", "dance"]
-STREET = ["dsfront", "street", "clothing", "lounge"]
 
 # Read access to the page, evaluated in it.
 PAGE_HELPERS = r"""
@@ -116,33 +99,16 @@ true
 """
 
 
-def log(msg):
-    print(f"[{time.strftime('%H:%M:%S')}] {msg}", flush=True)
+class Player(walk.Walk):
+    """The walk through the game in the page: real mouse events at the
+    elements the page names, reading by the page's own elements."""
+    Failure = Failure
+    SETTLE = 0.25
 
-
-class Places:
-    """The element tables, from the tables.json the build prints."""
-
-    def __init__(self, path):
-        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "tables"))
-        import tables
-        t = tables.load(path)
-        self.elements = {}
-        for form in ("MainForm", "FrmStart", "FrmEnd"):
-            for e in t.elements(form):
-                px = e["px"]
-                self.elements[(form, e["name"])] = {
-                    "kind": e["kind"], "rect": (px["x"], px["y"], px["width"], px["height"]),
-                    "caption": e["caption"] if e["kind"] == "button" else "", "description": e["description"]}
-        self.texts = t.texts
-
-
-class Player:
     def __init__(self, browser, url, places):
+        super().__init__(places)
         self.b = browser
         self.url = url
-        self.p = places
-        self.boxes = []
         self.last_click = (None, 0.0)
         self.shots = None  # a folder for screenshots along the way (--shots)
 
@@ -191,30 +157,14 @@ class Player:
         x, y = self.call("centre", "MainForm", name)
         self.b.move(x, y)
 
-    def comments(self):
-        return self.call("text", "MainForm", "Comments")
+    def text(self, name):
+        return self.call("text", "MainForm", name)
 
     def shown(self, name):
         return self.call("shown", "MainForm", name)
 
-    def inventory(self):
-        return [(self.call("text", "MainForm", f"Inv({i})") or "").strip() for i in range(1, 7)]
-
-    def slot_of(self, item):
-        inv = self.inventory()
-        if item not in inv:
-            raise Failure(f"'{item}' is not in the inventory {inv}")
-        return inv.index(item) + 1
-
-    def holds(self, item):
-        return item in self.inventory()
-
-    def room(self):
-        here = [room for room, signs in ROOM_SIGNS.items() if any(self.shown(s) for s in signs)]
-        return here[0] if len(here) == 1 else None
-
-    def expect_comments(self, text, what):
-        self.wait(f"{what}: the message area to say {text!r}", lambda: self.comments() == text)
+    def pause(self, seconds):
+        self.b.pump(seconds)
 
     def no_box_open(self, doing):
         box = self.call("box")
@@ -301,95 +251,21 @@ class Player:
             return p and p["url"] == f"data/{file}" and p["looped"] == looped
         self.wait(f"{what}: {file} {'looped' if looped else 'once'}", right, timeout=10)
 
-    # ---- verbs, inventory and walking (the same way as the desktop's black-box play)
+    # ---- along the way
 
-    def verb(self, which):
-        self.click({"look": "CmdLook", "take": "CmdTake", "use": "CmdUse", "talk": "CmdTalk"}[which])
+    def checkpoint(self, where):
+        {"pointer over the left arrow": self.check_hand_cursor,
+         "lobby": self.menus_and_keys,
+         "street": lambda: self.expect_sound("street.wav", True, "the street"),
+         "store": lambda: self.expect_sound("store.wav", True, "inside the store"),
+         "dance floor": self.check_light_show,
+         "lounge": lambda: self.expect_sound("lounge.wav", True, "inside the lounge"),
+         }.get(where, lambda: None)()
 
-    def use(self, name):
-        self.verb("use")
-        self.click(name)
-
-    def take(self, name):
-        self.verb("take")
-        self.click(name)
-
-    def talk(self, name):
-        self.verb("talk")
-        self.click(name)
-
-    def give(self, item, target):
-        self.verb("take")
-        self.click(f"Inv({self.slot_of(item)})")
-        self.click(target)
-
-    def use_item(self, item):
-        self.verb("use")
-        self.click(f"Inv({self.slot_of(item)})")
-
-    def expect_room(self, room):
-        self.wait(f"the scene '{room}'", lambda: self.room() == room)
-
-    def expect_item(self, item, present=True):
-        self.wait(f"'{item}' {'in' if present else 'out of'} the inventory", lambda: self.holds(item) == present)
-
-    def go_to(self, room):
-        want_club = room in CLUB
-        front = {"dsinside": "dsfront", "loungeinside": "lounge"}.get(room, room)
-        for _ in range(12):
-            here = self.wait("a known scene", self.room)
-            if here == room:
-                log(f"in {room}")
-                return
-            if here in ("dsinside", "loungeinside"):
-                self.click("DownButton")
-            elif here in CLUB and not want_club:
-                self.click("DownButton" if here == "lobby" else ("RightButton" if here == "bar" else "LeftButton"))
-            elif here in STREET and want_club:
-                if here == "street":
-                    self.use("StrDoor")
-                else:
-                    self.click("RightButton" if STREET.index(here) < 1 else "LeftButton")
-            elif here == front:
-                self.use("DSdoor" if room == "dsinside" else "Ldoor")
-            else:
-                line = CLUB if want_club else STREET
-                if here not in line:
-                    raise Failure(f"cannot walk from {here} to {room}")
-                self.click("RightButton" if line.index(here) < line.index(front) else "LeftButton")
-            self.wait(f"leaving {here}", lambda: self.room() not in (here, None))
-        raise Failure(f"did not reach {room}")
-
-    def dialog_lines(self):
-        return (self.call("text", "MainForm", "Dialog1"), self.call("text", "MainForm", "Dialog2"))
-
-    def page_to_end(self):
-        self.wait("the conversation to start", lambda: self.shown("CmdNext") or self.shown("CmdOK"))
-        pages = 0
-        while self.shown("CmdNext"):
-            before = self.dialog_lines()
-            self.click("CmdNext")
-            pages += 1
-            self.wait("the next line", lambda: self.shown("CmdOK") or self.dialog_lines() != before)
-            if pages > 40:
-                raise Failure("a conversation does not end")
-        if not self.shown("CmdOK"):
-            raise Failure("neither 'Next >>' nor 'OK!' shows in a conversation")
-        self.shot("conversation")
-        self.click("CmdOK")
-        log(f"conversation: {pages + 1} pages")
-
-    def talk_over(self, picture):
-        self.wait("the conversation to page", lambda: self.shown("CmdNext"))
-        self.click("CmdNext")
-        self.b.pump(0.3)
-        before = self.dialog_lines()
-        self.talk(picture)
-        self.click(picture)
-        self.b.pump(0.5)
-        after = self.dialog_lines()
-        if after != before or not self.shown("CmdNext"):
-            raise Failure(f"TALK on {picture} broke into the gift's conversation: {before} became {after}")
+    def check_hand_cursor(self):
+        cursor = self.q("getComputedStyle(rvTest.win('MainForm').querySelector('.client')).cursor")
+        if "HandCursor" not in cursor:
+            raise Failure(f"the pointer over the left arrow is {cursor!r}, not the hand")
 
     # ---- the game
 
@@ -434,8 +310,7 @@ class Player:
 
     def check_layout(self):
         """The buttons and labels lie where the table puts them."""
-        names = ["CmdLook", "CmdTake", "CmdUse", "CmdTalk", "CmdInv", "CmdExamine", "CmdSelf", "Comments"]
-        names += [f"Inv({i})" for i in range(1, 7)]
+        names = FIXED_ELEMENTS
         wrong = []
         for name in names:
             want = self.p.elements[("MainForm", name)]["rect"]
@@ -450,112 +325,6 @@ class Player:
         if wrong:
             raise Failure("elements out of place: " + "; ".join(wrong))
         log(f"{len(names)} buttons and labels lie where the table puts them")
-
-    def play(self):
-        t = self.p.texts
-        self.expect_room("lobby")
-        self.hover("LeftButton")
-        self.expect_comments(HOVER_LEFT_IN_LOBBY, "pointer over the left arrow in the lobby")
-        cursor = self.q("getComputedStyle(rvTest.win('MainForm').querySelector('.client')).cursor")
-        if "HandCursor" not in cursor:
-            raise Failure(f"the pointer over the left arrow is {cursor!r}, not the hand")
-        self.click("CmdExamine")
-        self.expect_comments(t["room.Lobby"], "Examine Room in the lobby")
-        self.menus_and_keys()
-
-        self.use("LobbyCan")
-        self.close_box("What's this??")
-        self.take("Ring")
-        self.close_box("Taken!")
-        self.expect_item(RING)
-
-        self.go_to("street")
-        self.expect_sound("street.wav", True, "the street")
-        self.use("StrMan")
-        self.close_box("Taken!")
-        self.expect_item(COUPON)
-        self.go_to("bar")
-        self.click("CmdExamine")
-        self.expect_comments(t["room.BarWithGirl"], "Examine Room in the bar")
-        self.take("BarPool")
-        self.expect_comments(POOL_TABLE_TAKE, "TAKE on the pool table")
-        self.give(COUPON, "BarBartender")
-        self.close_box("Taken!")
-        self.expect_item(WINE)
-
-        self.use("BarGirl")
-        self.expect_room("bargirl")
-        self.talk("CloseBargirl")
-        self.page_to_end()
-        self.give(WINE, "CloseBargirl")
-        self.page_to_end()
-        self.expect_room("bar")
-        self.wait("the ticket on the floor", lambda: self.shown("ticket"))
-        self.take("ticket")
-        self.close_box("Taken!")
-        self.expect_item(TICKET)
-        self.use_item(TICKET)
-        self.expect_item(WIN_TICKET)
-
-        self.go_to("dsinside")
-        self.expect_sound("store.wav", True, "inside the store")
-        self.give(WIN_TICKET, "DSClerk")
-        self.close_box("I couldn't believe it happened to me!!")
-        self.expect_item(MINTS)
-        self.use_item(MINTS)
-        self.close_box("MMMMM, minty!")
-        self.expect_item(MINTS, present=False)
-
-        self.go_to("clothing")
-        self.take("creditcard")
-        self.close_box("Taken!")
-        self.expect_item(CARD)
-
-        self.go_to("dance")
-        self.check_light_show()
-        self.use("DFgirl1")
-        self.expect_room("girl1")
-        self.talk("CloseGirl1")
-        self.page_to_end()
-        self.give(CARD, "CloseGirl1")
-        self.page_to_end()
-        self.close_box("Hey, that's a nice suit!")
-        self.expect_room("clothing")
-
-        self.go_to("dance")
-        self.use("DFgirl2")
-        self.expect_room("girl2")
-        self.talk("CloseGirl2")
-        self.page_to_end()
-        self.give(RING, "CloseGirl2")
-        self.talk_over("CloseGirl2")
-        self.page_to_end()
-        self.close_box("Excellent!")
-        self.expect_item(PASS)
-
-        self.go_to("dsfront")
-        self.wait("the rose man", lambda: self.shown("RoseMan"))
-        self.use("RoseMan")
-        self.close_box("Taken!")
-        self.expect_item(ROSE)
-
-        self.go_to("lounge")
-        self.give(PASS, "Ldoorman")
-        self.close_box("Right this way, sir!")
-        self.go_to("loungeinside")
-        self.expect_sound("lounge.wav", True, "inside the lounge")
-        self.use("Lgirl")
-        self.expect_room("girl3")
-        self.talk("CloseGirl3")
-        self.page_to_end()
-        self.give(ROSE, "CloseGirl3")
-        self.talk_over("CloseGirl3")
-        self.page_to_end()
-        self.close_box("Congratulations!")
-
-        if self.boxes != EXPECTED_BOXES:
-            raise Failure(f"message boxes {self.boxes}, expected {EXPECTED_BOXES}")
-        self.ending()
 
     def check_light_show(self):
         """On the dance floor the lights change by the game's timer."""
