@@ -143,6 +143,11 @@ class Player(walk.Walk):
         x, y = self.p.click("MainForm", name)
         self.click_at(self.main, "MainForm", x, y)
 
+    def click_behind(self, name):
+        """A click on a main-window element whatever window is open."""
+        x, y = self.p.click("MainForm", name)
+        self.click_at(self.main, "MainForm", x, y)
+
     def hover(self, name):
         ox, oy = self.client_origin(self.main, "MainForm")
         x, y = self.at_scale(*self.p.click("MainForm", name))
@@ -306,12 +311,7 @@ class Player(walk.Walk):
         start = self.wait("the start window", lambda: self.start_window(), timeout=30)
         log("start window open")
         self.wait("'START GAME'", self.start_button_showing, timeout=40)
-        shown_after = time.monotonic() - self.started_at
-        # The title cards take four steps of four seconds; a timer never fires early
-        # by more than a few percent.
-        if shown_after < 14.0:
-            raise Failure(f"'START GAME' showed {shown_after:.1f} s after start, before the title cards ran")
-        log(f"'START GAME' showing {shown_after:.1f} s after start")
+        self.expect_title_cards_ran(time.monotonic() - self.started_at)
         x, y = self.p.click("FrmStart", "cmdStart")
         self.click_at(start, "FrmStart", x, y)
         self.main = self.wait("the main window", lambda: self.find_window(MAIN_TITLE), timeout=20)
@@ -423,12 +423,7 @@ class Player(walk.Walk):
         # The main window stays behind it and takes no input while it is open.
         if self.main not in self.game_windows():
             raise Failure("the main window disappeared behind the ending window")
-        before = self.comments()
-        x, y = self.p.click("MainForm", "CmdSelf")
-        self.click_at(self.main, "MainForm", x, y)
-        time.sleep(1.0)
-        if self.comments() != before:
-            raise Failure(f"the main window answered 'Examine Self' behind the ending window: {self.comments()!r}")
+        self.expect_main_window_deaf("the ending window")
         if self.find_window(END_TITLE) != end:
             raise Failure("the ending window went away after a click on the main window")
         x, y = self.p.click("FrmEnd", "Command1")

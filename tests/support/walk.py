@@ -12,6 +12,8 @@ A front end's player class derives from Walk and gives it a few hands and eyes:
     wait(what, predicate, timeout=10)
                          predicate()'s first true value, or Failure on time
     pause(seconds)       lets the game run for a while
+    click_behind(name)   a click on a main-window element while another window
+                         is in front of it
     close_box(title)     waits for the next message box, checks its title, closes
                          it, and appends the title it saw to self.boxes
     ending()             what follows the last box
@@ -81,6 +83,24 @@ class Walk:
 
     def expected_boxes(self):
         return EXPECTED_BOXES
+
+    # ---- before and after the walk
+
+    def expect_title_cards_ran(self, shown_after):
+        """START GAME must not show before the title cards have run: four steps
+        of four seconds, and a timer never fires early by more than a few percent."""
+        if shown_after < 14.0:
+            raise self.Failure(f"'START GAME' showed {shown_after:.1f} s after start, before the title cards ran")
+        log(f"'START GAME' showing {shown_after:.1f} s after start")
+
+    def expect_main_window_deaf(self, behind):
+        """While `behind` is open the main window takes no input: a click on
+        'Examine Self' leaves the message area as it was."""
+        before = self.comments()
+        self.click_behind("CmdSelf")
+        self.pause(2 * self.SETTLE)
+        if self.comments() != before:
+            raise self.Failure(f"the main window answered 'Examine Self' behind {behind}: {self.comments()!r}")
 
     # ---- reading the main window
 

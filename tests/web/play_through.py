@@ -153,6 +153,10 @@ class Player(walk.Walk):
     def click(self, name):
         self.click_el("MainForm", name)
 
+    def click_behind(self, name):
+        """A click on a main-window element whatever window is open."""
+        self.click_at(*self.call("centre", "MainForm", name))
+
     def hover(self, name):
         x, y = self.call("centre", "MainForm", name)
         self.b.move(x, y)
@@ -226,11 +230,7 @@ class Player(walk.Walk):
         self.menu("Info", "Quick Reference Help")
         self.wait("the help window", lambda: self.call("title", "FrmHelp") == "Quick Help")
         # Nothing behind it takes a click while it is open.
-        before = self.comments()
-        self.click_at(*self.call("centre", "MainForm", "CmdSelf"))
-        self.b.pump(0.3)
-        if self.comments() != before:
-            raise Failure("the main window answered a click behind the help window")
+        self.expect_main_window_deaf("the help window")
         self.b.key("Escape", vk=27)
         self.wait("Escape to close the help window", lambda: "FrmHelp" not in self.call("windows"))
         # The digit keys choose the verbs.
@@ -294,10 +294,7 @@ class Player(walk.Walk):
         self.b.pump(0.5)
         self.shot("start")
         self.wait("'START GAME'", lambda: self.call("shown", "FrmStart", "cmdStart"), timeout=40)
-        shown_after = time.monotonic() - started
-        if shown_after < 14.0:
-            raise Failure(f"'START GAME' showed {shown_after:.1f} s after start, before the title cards ran")
-        log(f"'START GAME' showing {shown_after:.1f} s after start")
+        self.expect_title_cards_ran(time.monotonic() - started)
         self.click_el("FrmStart", "cmdStart")
         self.wait("the main window", lambda: "MainForm" in self.call("windows"), timeout=20)
         self.wait("the start window to close", lambda: "FrmStart" not in self.call("windows"))
@@ -348,12 +345,7 @@ class Player(walk.Walk):
         if "MainForm" not in self.call("windows"):
             raise Failure("the main window disappeared behind the ending window")
         # The main window takes no input while the ending window is open.
-        before = self.comments()
-        x, y = self.call("centre", "MainForm", "CmdSelf")
-        self.click_at(x, y)
-        self.b.pump(0.5)
-        if self.comments() != before:
-            raise Failure(f"the main window answered 'Examine Self' behind the ending window: {self.comments()!r}")
+        self.expect_main_window_deaf("the ending window")
         self.click_el("FrmEnd", "Command1")
         link = self.wait("the closing screen", lambda: self.q(
             "(() => { const a = document.getElementById('play-again');"
