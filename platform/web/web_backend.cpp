@@ -115,6 +115,28 @@ const char* KindName(Kind k) {
     return "image";
 }
 
+// Everything of a window that FormHeadJson hands over, compared field by field.
+bool SameHead(const Form& a, const Form& b) {
+    if (a.caption != b.caption || a.clientWidth != b.clientWidth || a.clientHeight != b.clientHeight ||
+        !(a.backColor == b.backColor) || a.border != b.border || a.modal != b.modal ||
+        a.menus.size() != b.menus.size() || a.menuItems.size() != b.menuItems.size() ||
+        a.timers.size() != b.timers.size())
+        return false;
+    for (size_t i = 0; i < a.menus.size(); ++i)
+        if (a.menus[i].caption != b.menus[i].caption) return false;
+    for (size_t i = 0; i < a.menuItems.size(); ++i) {
+        const MenuItem &x = a.menuItems[i], &y = b.menuItems[i];
+        if (x.name != y.name || x.caption != y.caption || x.menu != y.menu || x.checked != y.checked ||
+            x.enabled != y.enabled)
+            return false;
+    }
+    for (size_t i = 0; i < a.timers.size(); ++i) {
+        const Timer &x = a.timers[i], &y = b.timers[i];
+        if (x.intervalMs != y.intervalMs || x.enabled != y.enabled || x.generation != y.generation) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string PictureUrl(const std::string& key) {
@@ -127,7 +149,11 @@ std::string PictureUrl(const std::string& key) {
     return {};
 }
 
-std::string FormHeadJson(const Form& form, const std::vector<int>& stops) {
+// The JSON writers stay functions of their own rather than being folded into
+// their callers: the browser compiles a function that runs hot (SendChanges,
+// on every tick of the light show) again with its optimizing compiler, and the
+// smaller it is, the less that costs.
+[[gnu::noinline]] std::string FormHeadJson(const Form& form, const std::vector<int>& stops) {
     std::string o;
     o.reserve(512);
     o += "{\"name\":";
@@ -187,7 +213,7 @@ std::string FormHeadJson(const Form& form, const std::vector<int>& stops) {
     return o;
 }
 
-std::string ElementJson(const Form& form, int i, bool tabStop) {
+[[gnu::noinline]] std::string ElementJson(const Form& form, int i, bool tabStop, bool reach) {
     std::string o;
     o.reserve(320);
     const Element& e = form.elements[i];
@@ -212,7 +238,7 @@ std::string ElementJson(const Form& form, int i, bool tabStop) {
     // Only a tab stop can be pressed without the mouse; the reach rule is
     // worked out for those alone.
     o += ",\"reach\":";
-    o += tabStop && KeyboardReachable(form, i) ? "true" : "false";
+    o += tabStop && reach ? "true" : "false";
     o += ",\"tab\":";
     o += tabStop ? "true" : "false";
     o += ",\"focus\":";
@@ -279,49 +305,94 @@ std::optional<std::string> WebBackend::AskText(const std::string& text, const st
     return TakeString(answer);
 }
 
-void WebBackend::Sync(const Form& form, bool whole) {
-    const FormId id = form.id;
-    Sent& sent = sent_[static_cast<int>(id)];
-    if (!sent.valid || whole) {
-        sent.valid = true;
-        sent.tabStops = TabStops(form);
-        sent.head.clear();
-        sent.elements.assign(form.elements.size(), std::string());
-    }
+// Folded into both of its callers, so that each of SendWhole and SendChanges
+// stays a function of its own: the repaint after a tick then runs (and has
+// compiled again for speed) only the small SendChanges.
+[[gnu::always_inline]] inline void WebBackend::Sync(const Form& form) {
+    Sent& sent = sent_[static_cast<int>(form.id)];
+    if (!sent.valid || sent.elements.size() != form.elements.size()) SendWhole(form, sent);
+    else SendChanges(form, sent);
+}
+
+void WebBackend::KeepHead(const Form& form, Sent& sent) {
+    sent.head.caption = form.caption;
+    sent.head.clientWidth = form.clientWidth;
+    sent.head.clientHeight = form.clientHeight;
+    sent.head.backColor = form.backColor;
+    sent.head.border = form.border;
+    sent.head.modal = form.modal;
+    sent.head.menus = form.menus;
+    sent.head.menuItems = form.menuItems;
+    sent.head.timers = form.timers;
+}
+
+// {"head": {...} or null, "els": [[index, {...}], ...]}: a new window gets
+// everything, later repaints what changed since the last time.
+void WebBackend::SendWhole(const Form& form, Sent& sent) {
     const int n = static_cast<int>(form.elements.size());
-    if (static_cast<int>(sent.elements.size()) != n) sent.elements.resize(n);
-    // {"head": {...} or null, "els": [[index, {...}], ...]}: what changed since the last time.
+    sent.valid = true;
+    sent.tabStops = TabStops(form);
+    sent.isStop.assign(n, false);
+    for (const int i : sent.tabStops) sent.isStop[i] = true;
+    sent.elements = form.elements;
+    sent.reach.assign(n, false);
+    KeepHead(form, sent);
     std::string o = "{\"head\":";
-    std::string head = FormHeadJson(form, sent.tabStops);
-    const bool headChanged = head != sent.head;
-    if (headChanged) {
-        o += head;
-        sent.head = std::move(head);
-    } else {
-        o += "null";
-    }
+    o += FormHeadJson(form, sent.tabStops);
     o += ",\"els\":[";
-    bool any = false;
     for (int i = 0; i < n; ++i) {
-        const bool stop = std::find(sent.tabStops.begin(), sent.tabStops.end(), i) != sent.tabStops.end();
-        std::string e = ElementJson(form, i, stop);
-        if (e == sent.elements[i]) continue;
+        sent.reach[i] = sent.isStop[i] && KeyboardReachable(form, i);
+        if (i) o += ',';
+        o += '[';
+        Num(o, i);
+        o += ',';
+        o += ElementJson(form, i, sent.isStop[i], sent.reach[i]);
+        o += ']';
+    }
+    o += "]}";
+    rv_js_sync(static_cast<int>(form.id), o.c_str());
+}
+
+// Runs on every tick of a timer (the light show's, several times a second):
+// the elements are compared as they stand in the table, and only what changed
+// is written out.
+void WebBackend::SendChanges(const Form& form, Sent& sent) {
+    const int n = static_cast<int>(form.elements.size());
+    std::string o;
+    const bool headChanged = !SameHead(form, sent.head);
+    if (headChanged) {
+        o = "{\"head\":";
+        o += FormHeadJson(form, sent.tabStops);
+        KeepHead(form, sent);
+    }
+    int first = 0;
+    while (first < n && form.elements[first] == sent.elements[first]) ++first;
+    if (first == n && !headChanged) return;
+    o += headChanged ? ",\"els\":[" : "{\"head\":null,\"els\":[";
+    bool any = false;
+    // Whether a tab stop can be reached depends on every element in front of
+    // it, so it is worked out again whenever anything in the window changed.
+    for (int i = 0; i < n && first < n; ++i) {
+        const bool changed = i >= first && !(form.elements[i] == sent.elements[i]);
+        const bool reach = sent.isStop[i] && KeyboardReachable(form, i);
+        if (!changed && reach == sent.reach[i]) continue;
         if (any) o += ',';
         any = true;
         o += '[';
         Num(o, i);
         o += ',';
-        o += e;
+        o += ElementJson(form, i, sent.isStop[i], reach);
         o += ']';
-        sent.elements[i] = std::move(e);
+        if (changed) sent.elements[i] = form.elements[i];
+        sent.reach[i] = reach;
     }
     o += "]}";
-    if (headChanged || any) rv_js_sync(static_cast<int>(id), o.c_str());
+    rv_js_sync(static_cast<int>(form.id), o.c_str());
 }
 
 void WebBackend::ShowWindow(FormId form, bool modal) {
     if (ended_ || !game_) return;
-    Sync(game_->Windows()[form], false);
+    Sync(game_->Windows()[form]);
     rv_js_show_window(static_cast<int>(form), modal ? 1 : 0);
 }
 
@@ -335,7 +406,7 @@ void WebBackend::CloseWindow(FormId form) {
 void WebBackend::Refresh(const Forms& forms) {
     if (ended_) return;
     for (const Form& f : forms)
-        if (f.loaded) Sync(f, false);
+        if (f.loaded) Sync(f);
 }
 
 void WebBackend::EndProgram() {

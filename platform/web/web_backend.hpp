@@ -35,14 +35,21 @@ public:
 
 private:
     // What the page was last given of each window, so that a repaint hands
-    // over only the elements that changed (the light show changes a few).
+    // over only the elements that changed (the light show changes a few). The
+    // elements are compared as they stand in the table, which is far cheaper
+    // than writing each one out as JSON on every tick of a timer.
     struct Sent {
         bool valid = false;
         std::vector<int> tabStops;       // fixed for a window
-        std::string head;                // caption, colours, menus, timers
-        std::vector<std::string> elements;
+        std::vector<bool> isStop;        // by element: is it a tab stop
+        Form head;                       // caption, colours, menus, timers (no elements)
+        std::vector<Element> elements;   // as last handed over
+        std::vector<bool> reach;         // by element: keyboard-reachable when last handed over
     };
-    void Sync(const Form& form, bool whole);
+    void Sync(const Form& form);
+    void SendWhole(const Form& form, Sent& sent);
+    void SendChanges(const Form& form, Sent& sent);
+    static void KeepHead(const Form& form, Sent& sent);
 
     GameInput* game_ = nullptr;
     bool ended_ = false;
@@ -52,7 +59,9 @@ private:
 // The page's view of a window, as JSON: the window's own properties, its
 // timers and menu items (the head), and each element by itself.
 std::string FormHeadJson(const Form& form, const std::vector<int>& tabStops);
-std::string ElementJson(const Form& form, int element, bool tabStop);
+// `reach`: whether the keyboard can reach it (KeyboardReachable), which the caller
+// works out once for all the tab stops.
+std::string ElementJson(const Form& form, int element, bool tabStop, bool reach);
 
 // Where the page fetches a picture of the tables from: "el/LeftButton.bmp" for
 // a picture carried with the game, "data/lobby.jpg" for a scene picture; ""

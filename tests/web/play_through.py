@@ -324,15 +324,29 @@ class Player(walk.Walk):
         log(f"{len(names)} buttons and labels lie where the table puts them")
 
     def check_light_show(self):
-        """On the dance floor the lights change by the game's timer."""
-        seen = set()
-        deadline = time.monotonic() + 3.0
-        while time.monotonic() < deadline and len(seen) < 3:
-            seen.add(tuple(n for n in ("DFLights1", "DFLights2", "DFLights3") if self.shown(n)))
-            self.b.pump(0.1)
-        if len(seen) < 2:
-            raise Failure(f"the dance floor's lights did not change in 3 s: {seen}")
-        log(f"the light show runs ({len(seen)} phases seen)")
+        """On the dance floor the lights change by the game's timer, one light
+        and the floor of its colour at a time, red, blue, green and round
+        again: what the page shows of each step is the game's whole step, also
+        once the pictures are only faded in and out (after a few changes, so
+        ten steps are watched)."""
+        lights = ("DFLights1", "DFLights2", "DFLights3")
+        floors = ("DFfloorRed", "DFfloorBlue", "DFfloorGreen")
+        steps = {(light, floor): k for k, (light, floor) in enumerate(zip(lights, floors))}
+        names = json.dumps(lights + floors)
+        order = []
+        deadline = time.monotonic() + 8.0
+        while time.monotonic() < deadline and len(order) < 10:
+            shown = tuple(n for n in self.q(f"{names}.filter((n) => rvTest.shown('MainForm', n))"))
+            if shown not in steps:
+                raise Failure(f"the dance floor shows {shown}, which is no step of the light show")
+            if not order or order[-1] != steps[shown]:
+                order.append(steps[shown])
+            self.b.pump(0.05)
+        if len(order) < 10:
+            raise Failure(f"the dance floor's lights did not take ten steps in 8 s: steps {order}")
+        if any((b - a) % 3 != 1 for a, b in zip(order, order[1:])):
+            raise Failure(f"the dance floor's lights went out of order: steps {order}")
+        log(f"the light show runs (steps {order})")
 
     def ending(self):
         self.wait(f"the window '{END_TITLE}'", lambda: self.call("title", "FrmEnd") == END_TITLE)

@@ -211,12 +211,17 @@ const RV = (() => {
     const old = win.applied[i];
     const changed = (k) => !old || old[k] !== e[k];
     if (changed('visible')) {
-      el.classList.toggle('hidden', !e.visible);
+      // What keeps coming and going (the light show) gets a layer of its own,
+      // drawn once and then only shown or hidden by an inline opacity: no
+      // class changes, so no style rules to match again, no layout, no paint.
+      if (old && e.kind === 'image' && ++win.flips[i] === 4) {
+        el.classList.add('flicker');
+        el.classList.remove('hidden');
+      }
+      if (win.flips[i] >= 4) el.style.opacity = e.visible ? '' : '0';
+      else el.classList.toggle('hidden', !e.visible);
       if (e.visible) el.removeAttribute('aria-hidden');
       else el.setAttribute('aria-hidden', 'true');
-      // What keeps coming and going (the light show) gets a layer of its own,
-      // drawn once and then only shown or hidden.
-      if (old && e.kind === 'image' && ++win.flips[i] === 4) el.classList.add('flicker');
     }
     if (changed('x') || changed('y')) {
       el.style.left = e.x + 'px';
@@ -1040,7 +1045,7 @@ const RV = (() => {
       try {
         // At the music's own rate, so the themes play sample for sample, and
         // with the larger buffers of playback rather than of games' effects.
-        audio = new Ctx({ sampleRate: 44100, latencyHint: 'playback' });
+        audio = new Ctx({ sampleRate: 44100, latencyHint: 2048 / 44100 });
         audio.resume();
       } catch (e) {
         audio = null;
