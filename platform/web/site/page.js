@@ -1044,7 +1044,9 @@ const RV = (() => {
     if (Ctx) {
       try {
         // At the music's own rate, so the themes play sample for sample, and
-        // with the larger buffers of playback rather than of games' effects.
+        // in buffers of 2048 frames as the desktop's sound device: a sound
+        // starts as soon after its click as there, and the audio thread wakes
+        // half as often as with the browser's "playback" buffers.
         audio = new Ctx({ sampleRate: 44100, latencyHint: 2048 / 44100 });
         audio.resume();
       } catch (e) {
