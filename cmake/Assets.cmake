@@ -1,6 +1,7 @@
 # Every picture and sound is rendered at build time by our own tools.
 # Scene pictures and sounds go to RV_DATA_BUILD_DIR (read from disk at run time);
-# element pictures go to RV_ELEMENTS_DIR and are compiled into the program.
+# element pictures are made in RV_ELEMENTS_DIR (where the web build and the art
+# tools take them) and copied beside the scene pictures, where the game reads them.
 
 # Which files to make comes from the game's tables (cmake/Tables.cmake):
 # RV_SCENE_PICTURES, RV_ELEMENT_PICTURES (and their twins RV_ELEMENT_PICTURES_2X)
@@ -58,6 +59,19 @@ add_custom_command(
   COMMENT "Rendering music and sounds"
   VERBATIM)
 
-add_custom_target(rv_assets ALL DEPENDS ${RV_ART_OUTPUTS} ${RV_SOUND_OUTPUTS})
+# The game reads its element pictures from files rather than carrying them in
+# the program: pages of a packed picture would stay mapped for good once read.
+set(RV_ELEMENT_DATA_FILES)
+foreach(f ${RV_ELEMENT_PICTURES} ${RV_ELEMENT_PICTURES_2X})
+  list(APPEND RV_ELEMENT_DATA_FILES ${RV_DATA_BUILD_DIR}/${f})
+endforeach()
+add_custom_command(
+  OUTPUT ${RV_ELEMENT_DATA_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RV_ELEMENT_FILES} ${RV_DATA_BUILD_DIR}
+  DEPENDS ${RV_ELEMENT_FILES}
+  COMMENT "Putting the element pictures beside the scene pictures"
+  VERBATIM)
+
+add_custom_target(rv_assets ALL DEPENDS ${RV_ART_OUTPUTS} ${RV_SOUND_OUTPUTS} ${RV_ELEMENT_DATA_FILES})
 # The tables are printed again before the pictures are made from them.
 add_dependencies(rv_assets rv_tables_json)

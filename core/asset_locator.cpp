@@ -59,10 +59,20 @@ const std::vector<std::string>& RequiredAssets() {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> v;
         for (const PictureFile& f : ScenePictureFiles()) v.emplace_back(f.file);
+        for (const PictureFile& f : ElementPictureFiles()) {
+            v.emplace_back(f.file);
+            v.push_back(DoubleDensityFile(f.file));
+        }
         for (const SoundFile& f : SoundFiles()) v.emplace_back(f.file);
         return v;
     }();
     return all;
+}
+
+std::string DoubleDensityFile(const std::string& file) {
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos) return file + "@2x";
+    return file.substr(0, dot) + "@2x" + file.substr(dot);
 }
 
 namespace {
@@ -216,6 +226,17 @@ std::string PngFault(const HeaderReader& f) {
     return {};
 }
 
+std::string GifFault(const HeaderReader& f) {
+    unsigned char b[13];
+    if (!f.Read(0, b, 13)) return kCutShort;
+    if (std::memcmp(b + 3, "87a", 3) != 0 && std::memcmp(b + 3, "89a", 3) != 0) return kNonsense;
+    if (auto d = Dimensions(Le(b + 6, 2), Le(b + 8, 2)); !d.empty()) return d;
+    // A whole GIF ends with its trailer byte.
+    unsigned char end = 0;
+    if (f.Size() < 14 || !f.Read(f.Size() - 1, &end, 1) || end != 0x3B) return kCutShort;
+    return {};
+}
+
 }  // namespace
 
 std::string PictureFault(const std::string& path) {
@@ -227,6 +248,7 @@ std::string PictureFault(const std::string& path) {
     if (!whole) return "is unreadable";
     if (magic[0] == 0xFF && magic[1] == 0xD8) return f.Size() < 3 ? kCutShort : JpegFault(f);
     if (magic[0] == 'B' && magic[1] == 'M') return BmpFault(f);
+    if (f.Size() >= 3 && std::memcmp(magic, "GIF", 3) == 0) return GifFault(f);
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (f.Size() >= 8 && std::memcmp(magic, kPng, 8) == 0) return PngFault(f);
     return "is not a picture";
@@ -300,11 +322,16 @@ std::string AssetProblemsText(const std::vector<AssetLocator::Problem>& problems
     std::string text = problems.size() == 1 ? "A file the game needs " : "Some files the game needs ";
     if (allMissing) text += problems.size() == 1 ? "is missing:\n\n" : "are missing:\n\n";
     else text += "cannot be used:\n\n";
-    for (const auto& p : problems) {
+    // A data folder that is missing whole would make a box taller than the
+    // screen: the first few are named, the rest counted.
+    const std::size_t shown = problems.size() > kBoxListMax ? kBoxListMax - 1 : problems.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto& p = problems[i];
         text += "    " + p.file + " " + p.what;
         if (!p.path.empty()) text += "\n        (" + p.path + ")";
         text += "\n";
     }
+    if (shown < problems.size()) text += "    ...and " + std::to_string(problems.size() - shown) + " more\n";
     text += "\nThe game looked for them in:\n\n";
     for (const auto& d : dirs) text += "    " + d + "\n";
     text += "\nThe game cannot start without them.";

@@ -1,9 +1,10 @@
-// Where the game finds its scene pictures and sounds. The game names them
-// without a path; they are looked for in the working directory first, then in
-// the installed data directory, then in the build tree's generated data, so the
+// Where the game finds its pictures and sounds. The game names them without a
+// path; they are looked for in the working directory first, then in the
+// installed data directory, then in the build tree's generated data, so the
 // game runs wherever it is started from.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,14 @@ private:
     std::vector<std::string> dirs_;
 };
 
-// Every scene picture and sound the game reads from disk.
+// Every picture and sound the game reads from disk: the scene pictures, the
+// element pictures with their double-density twins, and the sounds.
 const std::vector<std::string>& RequiredAssets();
 
-// What is wrong with a picture (JPEG, BMP or PNG, known by its content) or a
+// The double-density twin of an element picture's file: "Ring.bmp" -> "Ring@2x.bmp".
+std::string DoubleDensityFile(const std::string& file);
+
+// What is wrong with a picture (JPEG, BMP, GIF or PNG, known by its content) or a
 // WAV sound, from its header and its length alone; "" when nothing is. The
 // answer reads after the file's name: "is empty", "is not a picture"...
 std::string PictureFault(const std::string& path);
@@ -56,7 +61,9 @@ inline constexpr long long kMaxPicturePixels = 40'000'000;
 inline constexpr long long kMaxSoundBytes = 512LL << 20;
 
 // The text of the box that tells the player which files are missing or broken
-// and where the game looked for them.
+// and where the game looked for them. At most kBoxListMax lines of files: past
+// that, the first ones and how many more.
+inline constexpr std::size_t kBoxListMax = 12;
 std::string AssetProblemsText(const std::vector<AssetLocator::Problem>& problems, const std::vector<std::string>& dirs);
 
 }  // namespace rv

@@ -1,10 +1,10 @@
 #include "platform/qt/picture_store.hpp"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+
+#include "core/asset_files.hpp"
 
 namespace rv::ui {
 
@@ -19,14 +19,10 @@ qint64 Bytes(const QPixmap& p) { return p.isNull() ? 0 : qint64(p.width()) * p.h
 }  // namespace
 
 PictureStore::PictureStore(const AssetLocator& locator) : locator_(locator) {
-    // Only the names: nothing is decoded until a window asks.
-    QDirIterator it(QStringLiteral(":/el"), QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (IsDoubleDensity(path)) continue;
-        const QFileInfo info(path);
-        elementFiles_.insert(info.completeBaseName(), path);
-        elementFiles_.insert(info.fileName(), path);
+    // Only the names: nothing is read until a window asks.
+    for (const PictureFile& f : ElementPictureFiles()) {
+        elementFiles_.insert(QLatin1String(f.key), QLatin1String(f.file));
+        elementFiles_.insert(QLatin1String(f.file), QLatin1String(f.file));
     }
 }
 
@@ -47,27 +43,33 @@ void PictureStore::LoadScene(const std::string& file) {
     scenes_.insert(key, picture);  // one that cannot be read stays empty until it is dropped
 }
 
-QString PictureStore::ElementPath(const QString& key, int scale) const {
+QString PictureStore::ElementPath(const QString& key, int scale) {
     const auto file = elementFiles_.constFind(key);
     if (file == elementFiles_.constEnd()) return {};
     // The double-density twin only where a designed pixel covers two or more
     // device pixels; elsewhere it would be four times the memory for nothing.
     if (scale > 1) {
-        const QFileInfo info(*file);
-        const QString hi = info.path() + '/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
-        if (QFileInfo::exists(hi)) return hi;
+        auto twin = twins_.constFind(*file);
+        if (twin == twins_.constEnd()) {
+            const std::string hi = DoubleDensityFile(file->toStdString());
+            twin = twins_.insert(*file, locator_.Find(hi).empty() ? QString() : Q(hi));
+        }
+        if (!twin->isEmpty()) return *twin;
     }
     return *file;
 }
 
-QPixmap PictureStore::DecodeElement(const QString& path) {
+QPixmap PictureStore::DecodeElement(const QString& file) {
     QPixmap picture;
-    QImageReader reader(path);
+    const std::string path = locator_.Find(file.toStdString());
+    if (path.empty()) return picture;
+    QImageReader reader(Q(path));
+    reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     ++elementDecodes_;
     if (!image.isNull()) {
         picture = QPixmap::fromImage(image);
-        if (IsDoubleDensity(path)) picture.setDevicePixelRatio(2.0);
+        if (IsDoubleDensity(file)) picture.setDevicePixelRatio(2.0);
     }
     return picture;
 }

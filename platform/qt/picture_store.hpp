@@ -1,12 +1,13 @@
 // The pictures the windows show, decoded when a window first asks for one and
 // let go once nothing on screen holds it.
 //
-// Two kinds live here. Element pictures travel inside the program (":/el/",
-// with a double-density twin for HiDPI screens); a window asks for one when
-// the element first shows, and the whole scene's worth is let go when the
-// player walks on. Scene pictures are files beside the program, named by the
-// game; the store keeps those of the scene the player stands in and of the
-// scenes one step away, so walking back and forth never decodes again.
+// Two kinds live here, both files the asset locator finds. Element pictures
+// (each with a double-density twin for HiDPI screens) are read when the
+// element first shows, and the whole scene's worth is let go when the player
+// walks on; the program carries none of them, so no page of a picture stays
+// mapped after it is decoded. The store keeps the scene pictures of the scene
+// the player stands in and of the scenes one step away, so walking back and
+// forth never decodes again.
 //
 // A QPixmap is shared, not copied: the store and every widget showing a picture
 // hold the same pixels, and memory goes back only when the last holder lets go.
@@ -57,16 +58,17 @@ public:
     int SceneDecodes() const { return sceneDecodes_; }
     int ElementDecodes() const { return elementDecodes_; }
     QStringList HeldScenes() const;
-    QStringList HeldElements() const;  // resource paths, "@2x" twins by their own path
+    QStringList HeldElements() const;  // file names, "@2x" twins by their own name
     qint64 HeldBytes() const;
 
 private:
-    QString ElementPath(const QString& key, int scale) const;
-    QPixmap DecodeElement(const QString& path);
+    QString ElementPath(const QString& key, int scale);
+    QPixmap DecodeElement(const QString& file);
 
     const AssetLocator& locator_;
-    QHash<QString, QString> elementFiles_;  // "LeftButton" and "LeftButton.bmp" -> ":/el/LeftButton.bmp"
-    QHash<QString, QPixmap> elements_;      // resource path (and "|WxH" when resampled) -> picture
+    QHash<QString, QString> elementFiles_;  // "LeftButton" and "LeftButton.bmp" -> "LeftButton.bmp"
+    QHash<QString, QString> twins_;         // "LeftButton.bmp" -> "LeftButton@2x.bmp" ("" when there is none)
+    QHash<QString, QPixmap> elements_;      // file name (and "|WxH" when resampled) -> picture
     QSet<QString> sceneNames_;              // every scene file the game has named
     QHash<QString, QPixmap> scenes_;        // file name -> picture (null: unreadable)
     int sceneDecodes_ = 0;

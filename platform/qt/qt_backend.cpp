@@ -145,8 +145,8 @@ QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     connect(&prefetch_, &QTimer::timeout, this, &QtBackend::PrefetchNeighbour);
     // The hand is the game's emblem: it is also every window's icon.
     QIcon icon;
-    for (const char* f : {":/el/HandCursor.png", ":/el/HandCursor@2x.png"})
-        if (QFileInfo::exists(QLatin1String(f))) icon.addFile(QLatin1String(f));
+    for (const char* f : {"HandCursor.png", "HandCursor@2x.png"})
+        if (const std::string path = locator_.Find(f); !path.empty()) icon.addFile(Q(path));
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
     // The device runs at the music's own rate, so the themes play bit for bit.
     sound_ = std::make_unique<SoundPlayer>(DeviceRateFor(locator_.Find("dance.wav")));

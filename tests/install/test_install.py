@@ -219,7 +219,7 @@ def main():
     ap.add_argument('--cpack', default='cpack')
     ap.add_argument('--game-name', default='rocco-velvet')
     ap.add_argument('--game', help='the built program (for the libraries it links)')
-    ap.add_argument('--data-files', required=True, help='comma-separated scene pictures and sounds')
+    ap.add_argument('--data-files', required=True, help='comma-separated pictures and sounds')
     ap.add_argument('--data-build-dir', help='the build tree\'s generated data, hidden from the installed game')
     ap.add_argument('--data-install-dir', help='the configured install directory, hidden from the installed game')
     ap.add_argument('--font-file', default='/usr/share/wine/fonts/ms_sans_serif.ttf')

@@ -119,6 +119,11 @@ std::vector<BadFile> BadFiles() {
     const std::string jpg = ReadAll(BuiltDir() + "/bar.jpg");
     const std::string bmp = ReadAll(BuiltDir() + "/close.bmp");
     const std::string wav = ReadAll(BuiltDir() + "/hello.wav");
+    const std::string gif = ReadAll(BuiltDir() + "/StrMan.gif");
+    // A GIF header (version, screen width and height, no colour table) and its trailer.
+    const auto gifClaiming = [](const char* version, std::uint16_t w, std::uint16_t h) {
+        return std::string("GIF") + version + Le16(w) + Le16(h) + std::string(3, '\0') + std::string(8, '\0') + ";";
+    };
     return {
         {"empty picture", "bar.jpg", "", "is empty"},
         {"empty sound", "hello.wav", "", "is empty"},
@@ -127,6 +132,11 @@ std::vector<BadFile> BadFiles() {
         {"BMP cut in half", "close.bmp", bmp.substr(0, bmp.size() / 2), "is cut short"},
         {"BMP header only", "close.bmp", bmp.substr(0, 30), "is cut short"},
         {"PNG without its end", "close.bmp", RealPng(64, 48).substr(0, 60), "is cut short"},
+        {"GIF cut in half", "StrMan.gif", gif.substr(0, gif.size() / 2), "is cut short"},
+        {"GIF header only", "StrMan.gif", gif.substr(0, 10), "is cut short"},
+        {"GIF of no known version", "StrMan.gif", gifClaiming("90z", 40, 40), "header makes no sense"},
+        {"20000 x 20000 GIF", "StrMan.gif", gifClaiming("89a", 20000, 20000), "20000 x 20000 pixels"},
+        {"zero-high GIF", "StrMan.gif", gifClaiming("87a", 40, 0), "header makes no sense"},
         {"WAV cut in half", "hello.wav", wav.substr(0, wav.size() / 2), "is cut short"},
         {"WAV header only", "hello.wav", wav.substr(0, 20), "is cut short"},
         {"text for a picture", "bar.jpg", "Rocco was here.\n", "is not a picture"},
@@ -185,8 +195,9 @@ TEST(BadAssets, AFileThatMayNotBeReadIsUnreadableNotMissing) {
 TEST(BadAssets, MissingAndBrokenFilesShareOneBoxAndTheGameDoesNotStart) {
     OpenTempDir dir;
     for (const auto& f : RequiredAssets())
-        if (f != "lobby.jpg") fs::copy_file(BuiltDir() + "/" + f, dir.File(f));
+        if (f != "lobby.jpg" && f != "Ring@2x.bmp") fs::copy_file(BuiltDir() + "/" + f, dir.File(f));
     WriteFile(dir.File("bar.jpg"), "");
+    WriteFile(dir.File("StrMan.gif"), "GIF89a");
     WriteFile(dir.File("street.wav"), Wav(1, 0xFFFFFFFFu, 100));
     QtSession s{AssetLocator({dir.Str()})};
     s.backend.SoundOpen();
@@ -198,6 +209,9 @@ TEST(BadAssets, MissingAndBrokenFilesShareOneBoxAndTheGameDoesNotStart) {
     EXPECT_TRUE(Contains(text, "lobby.jpg is missing")) << text;
     EXPECT_TRUE(Contains(text, "bar.jpg is empty")) << text;
     EXPECT_TRUE(Contains(text, "street.wav claims 4096 MB")) << text;
+    // Element pictures are files too: a missing twin and a broken figure stop the start.
+    EXPECT_TRUE(Contains(text, "Ring@2x.bmp is missing")) << text;
+    EXPECT_TRUE(Contains(text, "StrMan.gif is cut short")) << text;
     EXPECT_TRUE(Contains(text, dir.File("bar.jpg"))) << "the broken copy is named by its place";
     for (const char* fine : {"dance.wav", "close.bmp", "clothes.jpg"}) EXPECT_FALSE(Contains(text, fine)) << fine;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

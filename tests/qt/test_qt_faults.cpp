@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/asset_files.hpp"
 #include "core/main_form.hpp"
 #include "platform/qt/sound_player.hpp"
 #include "qt_session.hpp"
@@ -47,7 +48,8 @@ TEST(Assets, TheDefaultPlacesAreTheWorkingDirectoryTheInstallAndTheBuild) {
     EXPECT_TRUE(Contains(dirs[2], "rocco-velvet"));
     // The build tree has every file, so a game started anywhere finds them.
     EXPECT_TRUE(AssetLocator({dirs[3]}).Missing(RequiredAssets()).empty());
-    EXPECT_EQ(RequiredAssets().size(), 17u) << "ten scene pictures and seven sounds";
+    EXPECT_EQ(RequiredAssets().size(), 10u + 2 * ElementPictureFiles().size() + 7u)
+        << "ten scene pictures, each element picture with its twin, and seven sounds";
 }
 
 TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
@@ -65,10 +67,19 @@ TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
     ASSERT_EQ(s.boxes.size(), 1u);
     const std::string& text = s.boxes[0].text;
     EXPECT_EQ(s.boxes[0].kind, BoxKind::Ok);
+    // Every missing file is named on stderr; the box names the first ones
+    // and counts the rest, so it still fits on the screen.
+    std::vector<std::string> missing;
     for (const auto& f : RequiredAssets()) {
         const bool shouldBeNamed = f != "bar.jpg" && f != "intro.wav";
-        EXPECT_EQ(Contains(text, f), shouldBeNamed) << f;
+        EXPECT_EQ(Contains(err, f + " is missing"), shouldBeNamed) << f;
+        if (shouldBeNamed) missing.push_back(f);
     }
+    ASSERT_GT(missing.size(), kBoxListMax);
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        EXPECT_EQ(Contains(text, "    " + missing[i] + " is missing\n"), i < kBoxListMax - 1) << missing[i];
+    EXPECT_TRUE(Contains(text, "...and " + std::to_string(missing.size() - (kBoxListMax - 1)) + " more\n")) << text;
+    EXPECT_FALSE(Contains(text, "bar.jpg")) << "found in the second place";
     EXPECT_TRUE(Contains(text, empty.Str()));
     EXPECT_TRUE(Contains(text, partial.Str()));
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -47,7 +47,7 @@ TEST(Pictures, ElementPicturesComeWithTheirSceneAndGoWithIt) {
     ui::ImageView* bartender = View(s, BarBartender);
     ASSERT_TRUE(bartender->HasPicture());
     EXPECT_EQ(bartender->CurrentPicture().size(), bartender->size());
-    EXPECT_FALSE(store.HeldElements().contains(QStringLiteral(":/el/BarBartender.jpg")));
+    EXPECT_FALSE(store.HeldElements().contains(QStringLiteral("BarBartender.jpg")));
     const QImage barFirst = client->grab().toImage();
 
     s.ClickElement(FormId::MainForm, RightButton);

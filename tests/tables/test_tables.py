@@ -30,7 +30,9 @@ class BuiltAsNamed(unittest.TestCase):
 
     def test_the_build_makes_exactly_the_named_files(self):
         scenes, elements = self.t.picture_files()
-        for folder, named in ((DATA_DIR, scenes + self.t.sounds), (ELEMENTS_DIR, elements)):
+        # The game reads the element pictures from the data folder, beside the
+        # scene pictures; the folder they are made in feeds the web build.
+        for folder, named in ((DATA_DIR, scenes + elements + self.t.sounds), (ELEMENTS_DIR, elements)):
             with self.subTest(folder=folder):
                 built = set(os.listdir(folder))
                 self.assertEqual(sorted(set(named) - built), [], "named in the tables but not built")
