@@ -30,7 +30,7 @@ struct PictureFile {
 
 // Scene pictures: read from the data folder when a place is entered.
 std::span<const PictureFile> ScenePictureFiles();
-// Element pictures: travel inside the program, each with a double-size twin
+// Element pictures: files beside the scene pictures, each with a double-size twin
 // for high-density screens.
 std::span<const PictureFile> ElementPictureFiles();
 // The name the build's picture tools know a format by ("jpg", "bmp4", ...).
