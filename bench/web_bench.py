@@ -11,7 +11,9 @@ protocol, with the site served locally (tools/web/serve.py):
   size    rocco-velvet.wasm + rocco-velvet.js (and page.js) as they lie on disk;
   cpu     user + system time of chromium's processes over 10 s while the page
           stands on the dance floor with the light show and the club music
-          (median of RUNS): the page's renderer, and all of chromium.
+          (median of RUNS): the page's renderer, and all of chromium; and the
+          renderer's threads apart (main, compositor, audio output, thread
+          pool, other), each the median of its own.
 
 The paint time is the page's own mark "rv-painted-FrmStart": set in a task
 after the first animation frame that follows the loading of the pictures the
@@ -112,6 +114,31 @@ def cpu_ticks(pids):
     return ticks, renderers
 
 
+# The renderer's threads by the names the kernel knows them by (15 characters
+# at most); the rest are summed as "other".
+RENDERER_THREADS = {"chromium": "main", "Compositor": "compositor", "AudioOutputDevi": "audio output",
+                    "ThreadPoolForeg": "thread pool"}
+
+
+def thread_ticks(pid):
+    """user + system ticks of a process's threads, by RENDERER_THREADS' names."""
+    out = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return out
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = RENDERER_THREADS.get(f.read().strip(), "other")
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            out[tid] = (name, int(fields[11]) + int(fields[12]))
+        except OSError:
+            pass
+    return out
+
+
 def dance_cpu_once(site_url, seconds=10.0):
     b = Browser()
     try:
@@ -134,9 +161,11 @@ def dance_cpu_once(site_url, seconds=10.0):
         b.pump(2.0)
         pids = descendants(b.proc.pid)
         t0, renderers = cpu_ticks(pids)
+        th0 = {p: thread_ticks(p) for p in renderers}
         w0 = time.monotonic()
         time.sleep(seconds)
         t1, _ = cpu_ticks(pids)
+        th1 = {p: thread_ticks(p) for p in renderers}
         wall = time.monotonic() - w0
         still = b.js("RV.playing()")
     finally:
@@ -145,8 +174,14 @@ def dance_cpu_once(site_url, seconds=10.0):
         raise Failure(f"the club music was not playing on the dance floor: {still}")
     used = {p: t1.get(p, t0[p]) - t0[p] for p in t0}
     share = lambda ticks: 100.0 * ticks / TICK / wall  # noqa: E731
+    threads = {name: 0 for name in list(RENDERER_THREADS.values()) + ["other"]}
+    for p in renderers:
+        for tid, (name, ticks) in th1[p].items():
+            if tid in th0[p]:
+                threads[name] += ticks - th0[p][tid][1]
     return {"renderer_pct": share(sum(v for p, v in used.items() if p in renderers)),
-            "all_pct": share(sum(used.values()))}
+            "all_pct": share(sum(used.values())),
+            "renderer_threads_pct": {name: share(ticks) for name, ticks in threads.items()}}
 
 
 def main():
@@ -177,6 +212,8 @@ def main():
         "dance_cpu_renderer_pct": med([c["renderer_pct"] for c in cpus]),
         "dance_cpu_all_pct": med([c["all_pct"] for c in cpus]),
         "dance_cpu_runs": [(round(c["renderer_pct"], 2), round(c["all_pct"], 2)) for c in cpus],
+        "dance_cpu_renderer_threads_pct": {name: med([c["renderer_threads_pct"][name] for c in cpus])
+                                           for name in cpus[0]["renderer_threads_pct"]},
     }
     print(f"page load to first painted start window: {figures['load_ms']:.0f} ms (median of {args.runs}; "
           f"runs {figures['load_runs_ms']}); load to veil ready {figures['veil_ready_ms']:.0f} ms, "
@@ -186,6 +223,8 @@ def main():
     print(f".wasm + .js: {figures['wasm_js_bytes'] / 1024:.0f} KiB ({sizes})")
     print(f"CPU on the dance floor over 10 s: renderer {figures['dance_cpu_renderer_pct']:.2f} %, "
           f"all of chromium {figures['dance_cpu_all_pct']:.2f} % (runs {figures['dance_cpu_runs']})")
+    print("  the renderer's threads (median of each): " + ", ".join(
+        f"{name} {pct:.2f} %" for name, pct in figures["dance_cpu_renderer_threads_pct"].items()))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=2)

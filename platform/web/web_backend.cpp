@@ -448,6 +448,7 @@ namespace {
 
 rv::web::WebBackend* g_backend = nullptr;
 rv::GameInput* g_game = nullptr;
+std::vector<int> g_pointerTargets;  // what rv_pointer_targets last worked out
 
 bool Live() { return g_game && g_backend && !g_backend->Ended() && !g_game->Ended(); }
 
@@ -504,6 +505,49 @@ EMSCRIPTEN_KEEPALIVE int rv_hit(int form, int x, int y) {
 EMSCRIPTEN_KEEPALIVE int rv_verb_key(int form, int digit) {
     if (!g_game || !ValidForm(form)) return -1;
     return rv::VerbKeyElement(g_game->Windows()[Form(form)], digit);
+}
+
+// Keyboard play with the marker, as on the desktop: the object the arrow keys
+// step to from `current` (-1 for none), or -1 when the window offers none.
+EMSCRIPTEN_KEEPALIVE int rv_step_target(int form, int current, int step) {
+    if (!g_game || !ValidForm(form)) return -1;
+    const auto target = rv::StepTarget(g_game->Windows()[Form(form)],
+                                       current >= 0 ? std::optional<int>(current) : std::nullopt, step);
+    return target ? *target : -1;
+}
+
+// The objects H reveals: rv_pointer_targets works them out and says how many,
+// rv_pointer_target(k) is the k-th of them.
+EMSCRIPTEN_KEEPALIVE int rv_pointer_targets(int form) {
+    g_pointerTargets.clear();
+    if (g_game && ValidForm(form)) g_pointerTargets = rv::PointerTargets(g_game->Windows()[Form(form)]);
+    return static_cast<int>(g_pointerTargets.size());
+}
+
+EMSCRIPTEN_KEEPALIVE int rv_pointer_target(int k) {
+    return k >= 0 && k < static_cast<int>(g_pointerTargets.size()) ? g_pointerTargets[k] : -1;
+}
+
+// Whether the marker may stay on an element (the game's reach rule).
+EMSCRIPTEN_KEEPALIVE int rv_reachable(int form, int element) {
+    if (!g_game || !ValidForm(form)) return 0;
+    const rv::Form& f = g_game->Windows()[Form(form)];
+    return element >= 0 && element < static_cast<int>(f.elements.size()) && rv::KeyboardReachable(f, element);
+}
+
+// Enter on the marked object: a click through the hit test, like the mouse's,
+// at a point of it a click can reach; and the marker's hover text, as if the
+// pointer rested there.
+EMSCRIPTEN_KEEPALIVE void rv_click_element(int form, int element) {
+    if (!Live() || !ValidForm(form)) return;
+    if (const auto p = rv::ReachablePoint(g_game->Windows()[Form(form)], element))
+        g_game->ClickAt(Form(form), p->x, p->y);
+}
+
+EMSCRIPTEN_KEEPALIVE void rv_hover_element(int form, int element) {
+    if (!Live() || !ValidForm(form)) return;
+    if (const auto p = rv::ReachablePoint(g_game->Windows()[Form(form)], element))
+        g_game->MoveAt(Form(form), p->x, p->y);
 }
 
 // The button Escape presses in a window, or -1.

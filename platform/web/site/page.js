@@ -87,7 +87,8 @@ const RV = (() => {
     node.className = 'win';
     node.dataset.form = table.name;
     const win = { form, node, border: table.border, els: [], applied: [], flips: [], timers: [], menus: null,
-                  items: [], shown: false, lastMove: null, name: table.name };
+                  items: [], shown: false, lastMove: null, name: table.name,
+                  marker: null, revealing: false, marks: null };
     if (table.border === BORDER_NONE) node.classList.add('bare');
     if (table.border === BORDER_DIALOG) node.classList.add('dialog');
     node.setAttribute('role', table.border === BORDER_DIALOG ? 'dialog' : 'region');
@@ -125,6 +126,9 @@ const RV = (() => {
     client.style.width = table.w + 'px';
     client.style.height = table.h + 'px';
     node.appendChild(client);
+    // The client area takes the focus while the keyboard's marker is out, so
+    // that Enter clicks the marked object instead of pressing a button.
+    client.tabIndex = -1;
     win.client = client;
     hookMouse(win);
     table.els.forEach((e, i) => {
@@ -415,6 +419,8 @@ const RV = (() => {
       const r = applyElement(win, i, e);
       if (r.gained && e.focus) give = win.els[i];
     }
+    if (win.marker !== null && !game._rv_reachable(form, win.marker)) win.marker = null;
+    if (win.marker !== null || win.revealing || win.marks) drawMarks(win);
     if (win.shown) {
       if (give) give.focus({ preventScroll: true });
       else settleFocus(win);
@@ -427,7 +433,8 @@ const RV = (() => {
   function settleFocus(win) {
     if (boxesOpen > 0) return;
     const a = document.activeElement;
-    if (a && a !== document.body && win.node.contains(a)) return;
+    // The client area holds the focus on purpose while the marker is out.
+    if (a && a !== document.body && win.node.contains(a) && (a !== win.client || win.marker !== null)) return;
     if (a && a !== document.body && a.closest && a.closest('.win') && !topWindow()) return;
     const top = topWindow();
     if (top !== win) return;
@@ -669,6 +676,75 @@ const RV = (() => {
 
   // ---------------------------------------------------------------- keys
 
+  // The marker and the reveal: the arrow keys (and Page Up/Down) walk a
+  // yellow frame through the objects a click can reach, Enter clicks the
+  // marked one, and H held down frames every one of them, as on the desktop.
+  const MARKER_STEPS = { ArrowRight: 1, ArrowDown: 1, PageDown: 1, ArrowLeft: -1, ArrowUp: -1, PageUp: -1 };
+
+  function frame(win, i, kind) {
+    const e = win.applied[i];
+    if (!e) return null;
+    const f = document.createElement('div');
+    f.className = `mark ${kind}`;
+    f.dataset.name = e.name;
+    f.style.left = e.x + 'px';
+    f.style.top = e.y + 'px';
+    f.style.width = e.w + 'px';
+    f.style.height = e.h + 'px';
+    return f;
+  }
+
+  function drawMarks(win) {
+    const frames = [];
+    if (win.revealing) {
+      const n = game._rv_pointer_targets(win.form);
+      for (let k = 0; k < n; ++k) frames.push(frame(win, game._rv_pointer_target(k), 'reveal'));
+    }
+    if (win.marker !== null) frames.push(frame(win, win.marker, 'marker'));
+    const shown = frames.filter((f) => f);
+    if (!shown.length) {
+      if (win.marks) win.marks.remove();
+      win.marks = null;
+      return;
+    }
+    if (!win.marks) {
+      win.marks = document.createElement('div');
+      win.marks.className = 'marks';
+      win.marks.setAttribute('aria-hidden', 'true');
+      win.client.appendChild(win.marks);
+    }
+    win.marks.replaceChildren(...shown);
+  }
+
+  function moveMarker(win, step) {
+    const target = game._rv_step_target(win.form, win.marker === null ? -1 : win.marker, step);
+    if (target < 0) return;
+    win.marker = target;
+    // The buttons give up the focus: Enter now clicks the marked object.
+    win.client.focus({ preventScroll: true });
+    drawMarks(win);
+    // Its hover text, as if the pointer rested on it.
+    game._rv_hover_element(win.form, target);
+  }
+
+  function dropMarker(win) {
+    if (win.marker === null) return;
+    win.marker = null;
+    drawMarks(win);
+    if (document.activeElement === win.client) {
+      win.client.blur();
+      settleFocus(win);
+    }
+  }
+
+  function stopRevealing() {
+    for (const win of windows.values()) {
+      if (!win.revealing) continue;
+      win.revealing = false;
+      drawMarks(win);
+    }
+  }
+
   document.addEventListener('keydown', (ev) => {
     if (!game || ended || boxesOpen > 0 || ev.ctrlKey || ev.altKey || ev.metaKey) return;
     const win = topWindow();
@@ -681,9 +757,38 @@ const RV = (() => {
       }
       return;
     }
-    if (ev.key === 'Escape' && !ev.repeat) {
-      const cancel = game._rv_cancel_element(win.form);
-      if (cancel >= 0) game._rv_press(win.form, cancel);
+    if (ev.key === 'Escape') {
+      if (win.marker !== null) {
+        dropMarker(win);
+      } else if (!ev.repeat) {
+        const cancel = game._rv_cancel_element(win.form);
+        if (cancel >= 0) game._rv_press(win.form, cancel);
+      }
+      return;
+    }
+    if (ev.key in MARKER_STEPS) {
+      ev.preventDefault();  // no scrolling of the page
+      moveMarker(win, MARKER_STEPS[ev.key]);
+      return;
+    }
+    if (ev.key === 'Enter' && win.marker !== null) {
+      ev.preventDefault();
+      if (!ev.repeat) game._rv_click_element(win.form, win.marker);
+      return;
+    }
+    if (ev.key === 'Tab') {
+      // Tab leaves the marker for the buttons.
+      if (win.marker !== null) {
+        win.marker = null;
+        drawMarks(win);
+      }
+      return;
+    }
+    if ((ev.key === 'h' || ev.key === 'H') && !ev.repeat) {
+      if (game._rv_pointer_targets(win.form) > 0) {
+        win.revealing = true;
+        drawMarks(win);
+      }
       return;
     }
     if (ev.key >= '1' && ev.key <= '9' && !ev.repeat) {
@@ -694,6 +799,12 @@ const RV = (() => {
       }
     }
   });
+
+  document.addEventListener('keyup', (ev) => {
+    if (ev.key === 'h' || ev.key === 'H') stopRevealing();
+  });
+  // A key let go in another window never comes here.
+  window.addEventListener('blur', stopRevealing);
 
   // ---------------------------------------------------------------- message boxes
 
