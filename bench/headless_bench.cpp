@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "tests/support/harness.hpp"
 
 using rv::FormId;

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "platform/qt/qt_backend.hpp"
 #include "shell/windows.hpp"
 

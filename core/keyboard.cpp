@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "core/main_form.hpp"
 
@@ -79,9 +80,9 @@ std::optional<int> StepTarget(const Form& form, std::optional<int> current, int 
 
 int VerbKeyElement(const Form& form, int digit) {
     if (form.id != FormId::MainForm) return -1;
-    static constexpr std::array<E, 5> kVerbs{CmdLook, CmdTake, CmdUse, CmdTalk, CmdInv};
-    if (digit < 1 || digit > static_cast<int>(kVerbs.size())) return -1;
-    return kVerbs[digit - 1];
+    // The verb buttons stand left to right in the order of their table.
+    if (digit < 1 || digit > static_cast<int>(std::size(kVerbButtons))) return -1;
+    return kVerbButtons[digit - 1].button;
 }
 
 }  // namespace rv

@@ -30,6 +30,7 @@ Element Hotspot(const char* name, int l, int t, int w, int h, bool stretch, cons
     e.visible = false;
     e.enabled = false;
     e.hand = true;
+    e.click = ClickTo::Hotspot;
     return e;
 }
 
@@ -69,6 +70,11 @@ Form MakeMainForm() {
     el[CmdNext].visible = el[CmdNext].enabled = false;
     el[CmdOK] = Button("CmdOK", "OK!", 5520, 3600, 1215, 375);
     el[CmdOK].visible = el[CmdOK].enabled = false;
+    for (const VerbButton& b : kVerbButtons) el[b.button].click = ClickTo::Verb;
+    el[CmdExamine].click = ClickTo::ExamineRoom;
+    el[CmdSelf].click = ClickTo::ExamineSelf;
+    el[CmdNext].click = ClickTo::NextLine;
+    el[CmdOK].click = ClickTo::EndConversation;
     // A conversation pages with Enter: its button takes the focus when it shows.
     el[CmdNext].takesFocus = el[CmdOK].takesFocus = true;
 
@@ -103,6 +109,7 @@ Form MakeMainForm() {
         slot.backColor = kWhite;
         slot.enabled = false;
         slot.hand = true;
+        slot.click = ClickTo::InventorySlot;
         slot.description = "inventory slot " + std::to_string(i);
         el[Inv(i)] = slot;
     }
@@ -133,7 +140,13 @@ Form MakeMainForm() {
     el[DownButton2].hand = true;
     el[DownButton2].visible = el[DownButton2].enabled = false;
     // The arrows are the game's way between places: the keyboard reaches them by Tab.
-    for (E arrow : {LeftButton, RightButton, DownButton, DownButton2}) el[arrow].tabStop = true;
+    for (E arrow : {LeftButton, RightButton, DownButton, DownButton2}) {
+        el[arrow].tabStop = true;
+        el[arrow].click = ClickTo::Arrow;
+    }
+    // The return arrow lies where the exit arrow does and names no way.
+    for (E arrow : {LeftButton, RightButton, DownButton}) el[arrow].move = MoveTo::ArrowHint;
+    el[Background].move = MoveTo::Blank;
     el[Loading] = Image("Loading", 2160, 1320, 5355, 2700, false, "loading");
     el[Loading].visible = false;
 
@@ -166,6 +179,7 @@ Form MakeMainForm() {
     el[CloseGirl2] = Hotspot("CloseGirl2", 1440, 960, 2535, 3465, true, "the girl in teal, close up");
     el[CloseGirl3] = Hotspot("CloseGirl3", 1920, 960, 2175, 3495, true, "the lounge girl, close up");
     el[CloseBargirl] = Hotspot("CloseBargirl", 1320, 960, 2715, 3480, true, "the bar girl, close up");
+    for (E girl : {CloseGirl1, CloseGirl2, CloseGirl3, CloseBargirl}) el[girl].click = ClickTo::CloseUp;
 
     // Dance-floor light show.
     el[DFLights1] = Light("DFLights1", 2280, 960, 4995, 495, false, "red lights");

@@ -2,6 +2,7 @@
 // (buttons first), its two timers and its menu bar.
 #pragma once
 
+#include "core/game_state.hpp"
 #include "core/ui_model.hpp"
 
 namespace rv {
@@ -25,6 +26,27 @@ constexpr E Inv(int index) { return static_cast<E>(Inv1 - (index - 1)); }
 // The slot index 1..6 of an inventory label, 0 for any other element.
 constexpr int InvIndex(int element) {
     return (element >= Inv6 && element <= Inv1) ? Inv1 - element + 1 : 0;
+}
+
+// The verb buttons and the verbs they choose, in the order their colours are set.
+struct VerbButton {
+    E button;
+    int verb;
+};
+inline constexpr VerbButton kVerbButtons[] = {
+    {CmdLook, VerbLook}, {CmdTake, VerbTake}, {CmdUse, VerbUse}, {CmdTalk, VerbTalk}, {CmdInv, VerbInventory},
+};
+// The verb a button chooses; 0 for any other element.
+constexpr int VerbOfButton(int element) {
+    for (const VerbButton& b : kVerbButtons)
+        if (b.button == element) return b.verb;
+    return 0;
+}
+// The button of a verb; -1 for no verb.
+constexpr int ButtonOfVerb(int verb) {
+    for (const VerbButton& b : kVerbButtons)
+        if (b.verb == verb) return b.button;
+    return -1;
 }
 
 enum MainTimer : int { ResetTimer, DFTimer };

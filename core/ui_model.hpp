@@ -25,6 +25,33 @@ inline constexpr Rgb kYellow{255, 255, 0};
 inline constexpr Rgb kDarkRed{128, 0, 0};
 
 enum class Kind : std::uint8_t { Button, Label, Image, Shape };
+
+// Where a click on an element goes: the game routes every click by this role,
+// so a new object needs its row and nothing in the dispatcher.
+enum class ClickTo : std::uint8_t {
+    Nothing,
+    Verb,             // a verb button: that verb becomes current
+    ExamineRoom,
+    ExamineSelf,
+    NextLine,         // pages a conversation on
+    EndConversation,  // "OK!": the conversation's outcome
+    Arrow,            // a way to another scene
+    Hotspot,          // a scene object, answered by its response table
+    CloseUp,          // a girl's close-up picture, answered by her response table
+    InventorySlot,
+    StartGame,        // the start window's button
+    ReturnToGame,     // closes an information window
+    GoodBye,          // the ending window's button: the program ends
+    SaveSlot,         // a slot's picture or label in the slot window
+    LeaveSlots,       // the slot window's way back
+};
+
+// Where the pointer moving over an element goes.
+enum class MoveTo : std::uint8_t {
+    Nothing,
+    ArrowHint,  // the arrow names its way in the message area
+    Blank,      // the message area is blanked
+};
 enum class Align : std::uint8_t { Left, Center };
 
 struct Font {
@@ -51,6 +78,8 @@ struct Element {
     std::string description;         // what a screen reader calls an image
     bool tabStop = false;            // Tab visits it (buttons, and pictures that act as buttons)
     bool takesFocus = false;         // takes the keyboard focus each time it comes into reach
+    ClickTo click = ClickTo::Nothing;
+    MoveTo move = MoveTo::Nothing;
     // Shapes only.
     Rgb borderColor;
     int borderWidthPx = 1;

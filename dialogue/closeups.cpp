@@ -1,6 +1,6 @@
 // The four close-up pictures: each girl's answer to every verb. TALK, or the
 // item she wants, starts a conversation; the flags it changes change at once.
-#include "core/game.hpp"
+#include "dialogue/dialogue.hpp"
 #include "dialogue/texts.hpp"
 #include "interaction/items.hpp"
 #include "interaction/responses.hpp"
@@ -11,83 +11,83 @@ namespace {
 
 constexpr int LOOK = VerbLook, TAKE = VerbTake, USE = VerbUse, INV = VerbInventory, TALK = VerbTalk;
 
-bool BarGirlNew(const Game& g) { return !g.s.BarGirlIntroduced; }
-bool BarGirlMet(const Game& g) { return g.s.BarGirlIntroduced; }
-bool Girl1New(const Game& g) { return !g.s.Girl1Introduced; }
-bool Girl1Met(const Game& g) { return g.s.Girl1Introduced; }
-bool Girl2New(const Game& g) { return !g.s.Girl2Introduced; }
-bool Girl2Met(const Game& g) { return g.s.Girl2Introduced; }
-bool Girl3New(const Game& g) { return !g.s.Girl3Introduced; }
-bool Girl3Met(const Game& g) { return g.s.Girl3Introduced; }
-bool BadBreath(const Game& g) { return !g.s.BreathFresh; }
-bool OldClothes(const Game& g) { return !g.s.WearingNewSuit; }
-bool HoldingWine(const Game& g) { return g.Holding(item::Wine); }
-bool HoldingCoupon(const Game& g) { return g.Holding(item::Coupon); }
-bool HoldingCard(const Game& g) { return g.Holding(item::CreditCard); }
-bool HoldingRing(const Game& g) { return g.Holding(item::Ring); }
-bool NotHoldingRose(const Game& g) { return !g.Holding(item::Rose); }
+bool BarGirlNew(const Dialogue& g) { return !g.stage().s.BarGirlIntroduced; }
+bool BarGirlMet(const Dialogue& g) { return g.stage().s.BarGirlIntroduced; }
+bool Girl1New(const Dialogue& g) { return !g.stage().s.Girl1Introduced; }
+bool Girl1Met(const Dialogue& g) { return g.stage().s.Girl1Introduced; }
+bool Girl2New(const Dialogue& g) { return !g.stage().s.Girl2Introduced; }
+bool Girl2Met(const Dialogue& g) { return g.stage().s.Girl2Introduced; }
+bool Girl3New(const Dialogue& g) { return !g.stage().s.Girl3Introduced; }
+bool Girl3Met(const Dialogue& g) { return g.stage().s.Girl3Introduced; }
+bool BadBreath(const Dialogue& g) { return !g.stage().s.BreathFresh; }
+bool OldClothes(const Dialogue& g) { return !g.stage().s.WearingNewSuit; }
+bool HoldingWine(const Dialogue& g) { return g.inventory().Holding(item::Wine); }
+bool HoldingCoupon(const Dialogue& g) { return g.inventory().Holding(item::Coupon); }
+bool HoldingCard(const Dialogue& g) { return g.inventory().Holding(item::CreditCard); }
+bool HoldingRing(const Dialogue& g) { return g.inventory().Holding(item::Ring); }
+bool NotHoldingRose(const Dialogue& g) { return !g.inventory().Holding(item::Rose); }
 
 // A conversation that changes the game (the wine, the card, the ring, the
 // rose) has already spent the item and moved the girl when it starts; its
 // outcome comes with "OK!". Talking over it would start another conversation
 // and drop that outcome for good, leaving a game that cannot be won, so while
 // it runs TALK on her picture does nothing and she finishes what she says.
-bool OutcomeUnderway(const Game& g) {
-    if (!g.El(CmdNext).visible && !g.El(CmdOK).visible) return false;
-    switch (g.s.ConversationId) {
+bool OutcomeUnderway(const Dialogue& g) {
+    if (!g.stage().El(CmdNext).visible && !g.stage().El(CmdOK).visible) return false;
+    switch (g.stage().s.ConversationId) {
         case ConvBargirlWine: case ConvGirl1Card: case ConvGirl2Ring: case ConvGirl3Rose: return true;
         default: return false;
     }
 }
 
-void GiveWine(Game& g) {
-    g.RemoveItem();
-    g.s.BarGirlPresent = false;
+void GiveWine(Dialogue& g) {
+    g.inventory().RemoveItem();
+    g.stage().s.BarGirlPresent = false;
     g.StartConversation(ConvBargirlWine);
 }
-void TalkBarGirlAgain(Game& g) { g.StartConversation(ConvBargirlAgain); }
-void TalkBarGirlFirst(Game& g) {
-    g.s.BarGirlIntroduced = true;
+void TalkBarGirlAgain(Dialogue& g) { g.StartConversation(ConvBargirlAgain); }
+void TalkBarGirlFirst(Dialogue& g) {
+    g.stage().s.BarGirlIntroduced = true;
     g.StartConversation(ConvBargirlIntro);
 }
-void GiveCard(Game& g) {
-    g.RemoveItem();
-    g.s.Girl1OnFloor = false;
-    g.s.WearingNewSuit = true;
+void GiveCard(Dialogue& g) {
+    g.inventory().RemoveItem();
+    g.stage().s.Girl1OnFloor = false;
+    g.stage().s.WearingNewSuit = true;
     g.StartConversation(ConvGirl1Card);
 }
-void TalkGirl1Breath(Game& g) { g.StartConversation(ConvGirl1Breath); }
-void TalkGirl1First(Game& g) {
-    g.s.Girl1Introduced = true;
+void TalkGirl1Breath(Dialogue& g) { g.StartConversation(ConvGirl1Breath); }
+void TalkGirl1First(Dialogue& g) {
+    g.stage().s.Girl1Introduced = true;
     g.StartConversation(ConvGirl1Intro);
 }
-void TalkGirl1Again(Game& g) { g.StartConversation(ConvGirl1Again); }
-void GiveRing(Game& g) {
-    g.RemoveItem();
-    g.s.Girl2OnFloor = false;
+void TalkGirl1Again(Dialogue& g) { g.StartConversation(ConvGirl1Again); }
+void GiveRing(Dialogue& g) {
+    g.inventory().RemoveItem();
+    g.stage().s.Girl2OnFloor = false;
     g.StartConversation(ConvGirl2Ring);
 }
-void TalkGirl2Suit(Game& g) { g.StartConversation(ConvGirl2Suit); }
-void TalkGirl2First(Game& g) {
-    g.s.Girl2Introduced = true;
+void TalkGirl2Suit(Dialogue& g) { g.StartConversation(ConvGirl2Suit); }
+void TalkGirl2First(Dialogue& g) {
+    g.stage().s.Girl2Introduced = true;
     g.StartConversation(ConvGirl2Intro);
 }
-void TalkGirl2Again(Game& g) { g.StartConversation(ConvGirl2Again); }
-void GiveRose(Game& g) {
-    g.RemoveItem();
-    g.s.GameWon = true;
+void TalkGirl2Again(Dialogue& g) { g.StartConversation(ConvGirl2Again); }
+void GiveRose(Dialogue& g) {
+    g.inventory().RemoveItem();
+    g.stage().s.GameWon = true;
     g.StartConversation(ConvGirl3Rose);
 }
-void TalkGirl3First(Game& g) {
-    g.s.Girl3Introduced = true;
+void TalkGirl3First(Dialogue& g) {
+    g.stage().s.Girl3Introduced = true;
     g.StartConversation(ConvGirl3Intro);
 }
-void TalkGirl3Again(Game& g) { g.StartConversation(ConvGirl3Again); }
+void TalkGirl3Again(Dialogue& g) { g.StartConversation(ConvGirl3Again); }
 
 using namespace txt;
 
 // clang-format off
-const ResponseTable kTables[] = {
+const ResponseTable<Dialogue> kTables[] = {
     {CloseBargirl, {
         {LOOK, nullptr,       closebargirl::Look,          nullptr},
         {TAKE, nullptr,       closebargirl::Take,          nullptr},
@@ -139,6 +139,16 @@ const ResponseTable kTables[] = {
 
 }  // namespace
 
-std::span<const ResponseTable> CloseUpTables() { return kTables; }
+std::span<const ResponseTable<Dialogue>> CloseUpTables() { return kTables; }
+
+void Dialogue::CloseUp_Click(E closeup) {
+    const auto tables = CloseUpTables();
+    const int first = static_cast<int>(HotspotTables().size());
+    for (int i = 0; i < static_cast<int>(tables.size()); ++i)
+        if (tables[i].element == closeup) {
+            Answer(*this, stage_, first + i, tables[i]);
+            return;
+        }
+}
 
 }  // namespace rv

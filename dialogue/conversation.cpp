@@ -1,13 +1,13 @@
 // The dialogue panel: a conversation pages line by line with "Next >>", ends
 // with "OK!", and then runs its outcome if it has one.
-#include "core/game.hpp"
+#include "dialogue/dialogue.hpp"
 #include "dialogue/scripts.hpp"
 #include "dialogue/texts.hpp"
 #include "interaction/items.hpp"
 
 namespace rv {
 
-void Game::StartConversation(int id) {
+void Dialogue::StartConversation(int id) {
     SetVisible(CmdNext, true);
     SetEnabled(CmdNext, true);
     SetEnabled(CmdLook, false);
@@ -22,7 +22,7 @@ void Game::StartConversation(int id) {
     CmdNext_Click();
 }
 
-void Game::CmdNext_Click() {
+void Dialogue::CmdNext_Click() {
     const auto lines = ScriptFor(s.ConversationId);
     if (s.LineIndex >= 1 && s.LineIndex <= static_cast<int>(lines.size())) {
         const ScriptLine& line = lines[s.LineIndex - 1];
@@ -37,7 +37,7 @@ void Game::CmdNext_Click() {
     s.LineIndex = static_cast<std::int16_t>(s.LineIndex + 1);
 }
 
-void Game::CmdOK_Click() {
+void Dialogue::CmdOK_Click() {
     Hide(CmdOK);
     SetEnabled(CmdLook, true);
     SetEnabled(CmdTake, true);
@@ -51,28 +51,23 @@ void Game::CmdOK_Click() {
     switch (s.ConversationId) {
         case ConvBargirlWine:
             // She has left; the ticket she dropped lies in the bar.
-            UnloadBargirl();
-            LoadBar();
+            world_.ChangeScene(RoomBar);
             break;
         case ConvGirl1Card:
-            UnloadGirl1();
-            StopSound();
-            LoadClothing();
-            PlayAreaMusic("street.wav");
+            world_.ChangeScene(RoomClothing);
             ShowMessageBox(txt::outcome::SuitBox, "Hey, that's a nice suit!");
             break;
         case ConvGirl2Ring:
-            AddItem(item::LoungePass);
-            UnloadGirl2();
-            LoadDance();
+            inventory_.AddItem(item::LoungePass);
+            world_.ChangeScene(RoomDance);
             ShowMessageBox(txt::outcome::PassBox, "Excellent!");
             break;
         case ConvGirl3Rose:
             // The ending: the music plays on behind the box, then stops; the
             // main window refuses to close and the ending window takes over.
-            UnloadGirl3();
+            world_.UnloadScene(RoomGirl3);
             ShowMessageBox(txt::outcome::WonBox, "Congratulations!");
-            StopSound();
+            world_.StopSound();
             UnloadWindow(FormId::MainForm);
             OpenWindow(FormId::FrmEnd, true);
             break;

@@ -1,7 +1,7 @@
 // "Examine Self": how the hero's breath and clothes stand.
 #include <string>
 
-#include "core/game.hpp"
+#include "interaction/inventory.hpp"
 #include "interaction/texts.hpp"
 
 namespace rv {
@@ -21,7 +21,7 @@ const SelfRow kSelf[] = {
 };
 }  // namespace
 
-void Game::CmdSelf_Click() {
+void Inventory::CmdSelf_Click() {
     std::string text = txt::self::Opening;
     for (const SelfRow& row : kSelf) {
         if (row.breathFresh == s.BreathFresh && row.newSuit == s.WearingNewSuit) {

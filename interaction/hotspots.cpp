@@ -1,6 +1,6 @@
 // What every object of every place does under every verb: one table per
 // object, one row per verb and condition, in the order the verbs are tested.
-#include "core/game.hpp"
+#include "interaction/inventory.hpp"
 #include "interaction/items.hpp"
 #include "interaction/responses.hpp"
 #include "interaction/texts.hpp"
@@ -12,102 +12,88 @@ namespace {
 constexpr int LOOK = VerbLook, TAKE = VerbTake, USE = VerbUse, INV = VerbInventory, TALK = VerbTalk;
 
 // ---- Conditions.
-bool WineOrdered(const Game& g) { return g.s.WineOrdered; }
-bool NoWineYet(const Game& g) { return !g.s.WineOrdered; }
-bool CanMoved(const Game& g) { return g.s.TrashCanMoved; }
-bool CanInPlace(const Game& g) { return !g.s.TrashCanMoved; }
-bool Admitted(const Game& g) { return g.s.DoormanAdmits; }
-bool NotAdmitted(const Game& g) { return !g.s.DoormanAdmits; }
-bool HoldingCoupon(const Game& g) { return g.Holding(item::Coupon); }
-bool HoldingPass(const Game& g) { return g.Holding(item::LoungePass); }
-bool HoldingWinningTicket(const Game& g) { return g.Holding(item::WinTicket); }
-bool HoldingTicket(const Game& g) { return g.Holding(item::Ticket); }
+bool WineOrdered(const Inventory& g) { return g.stage().s.WineOrdered; }
+bool NoWineYet(const Inventory& g) { return !g.stage().s.WineOrdered; }
+bool CanMoved(const Inventory& g) { return g.stage().s.TrashCanMoved; }
+bool CanInPlace(const Inventory& g) { return !g.stage().s.TrashCanMoved; }
+bool Admitted(const Inventory& g) { return g.stage().s.DoormanAdmits; }
+bool NotAdmitted(const Inventory& g) { return !g.stage().s.DoormanAdmits; }
+bool HoldingCoupon(const Inventory& g) { return g.Holding(item::Coupon); }
+bool HoldingPass(const Inventory& g) { return g.Holding(item::LoungePass); }
+bool HoldingWinningTicket(const Inventory& g) { return g.Holding(item::WinTicket); }
+bool HoldingTicket(const Inventory& g) { return g.Holding(item::Ticket); }
 
 // ---- Actions: their effects in order, ending with the box where there is one.
-void TradeCouponForWine(Game& g) {
+void TradeCouponForWine(Inventory& g) {
     g.RemoveItem();
-    g.s.WineOrdered = true;
+    g.stage().s.WineOrdered = true;
     g.AddItem(item::Wine);
-    g.ShowMessageBox(txt::bartender::TradeBox, "Taken!");
+    g.stage().ShowMessageBox(txt::bartender::TradeBox, "Taken!");
 }
-void OpenBarGirl(Game& g) { g.UnloadBar(); g.LoadBargirl(); }
-void TakeTicket(Game& g) {
-    g.Hide(ticket);
-    g.s.HasLotteryTicket = true;
+void OpenBarGirl(Inventory& g) { g.world().ChangeScene(RoomBargirl); }
+void TakeTicket(Inventory& g) {
+    g.stage().Hide(ticket);
+    g.stage().s.HasLotteryTicket = true;
     g.AddItem(item::Ticket);
-    g.ShowMessageBox(txt::ticket::TakeBox, "Taken!");
+    g.stage().ShowMessageBox(txt::ticket::TakeBox, "Taken!");
 }
-void MoveCan(Game& g) {
-    g.MoveLeft(LobbyCan, kLobbyCanMovedLeft);
-    g.SetEnabled(Ring, true);
-    g.SetVisible(Ring, true);
-    g.s.TrashCanMoved = true;
-    g.ShowMessageBox(txt::can::MoveBox, "What's this??");
+void MoveCan(Inventory& g) {
+    g.stage().MoveLeft(LobbyCan, kLobbyCanMovedLeft);
+    g.stage().SetEnabled(Ring, true);
+    g.stage().SetVisible(Ring, true);
+    g.stage().s.TrashCanMoved = true;
+    g.stage().ShowMessageBox(txt::can::MoveBox, "What's this??");
 }
-void TakeRing(Game& g) {
-    g.Hide(Ring);
-    g.s.HasRing = true;
+void TakeRing(Inventory& g) {
+    g.stage().Hide(Ring);
+    g.stage().s.HasRing = true;
     g.AddItem(item::Ring);
-    g.ShowMessageBox(txt::ring::TakeBox, "Taken!");
+    g.stage().ShowMessageBox(txt::ring::TakeBox, "Taken!");
 }
-void OpenGirl1(Game& g) { g.UnloadDance(); g.LoadGirl1(); }
-void OpenGirl2(Game& g) { g.UnloadDance(); g.LoadGirl2(); }
-void GetCoupon(Game& g) {
-    g.s.HasDrinkCoupon = true;
+void OpenGirl1(Inventory& g) { g.world().ChangeScene(RoomGirl1); }
+void OpenGirl2(Inventory& g) { g.world().ChangeScene(RoomGirl2); }
+void GetCoupon(Inventory& g) {
+    g.stage().s.HasDrinkCoupon = true;
     g.AddItem(item::Coupon);
-    g.Hide(StrMan);
-    g.ShowMessageBox(txt::strman::UseBox, "Taken!");
+    g.stage().Hide(StrMan);
+    g.stage().ShowMessageBox(txt::strman::UseBox, "Taken!");
 }
-void EnterClub(Game& g) {
-    g.StopSound();
-    g.UnloadStreet();
-    g.LoadLobby();
-    g.PlayAreaMusic("dance.wav");
-}
-void TakeCard(Game& g) {
-    g.Hide(creditcard);
-    g.s.HasCreditCard = true;
+void EnterClub(Inventory& g) { g.world().ChangeScene(RoomLobby); }
+void TakeCard(Inventory& g) {
+    g.stage().Hide(creditcard);
+    g.stage().s.HasCreditCard = true;
     g.AddItem(item::CreditCard);
-    g.ShowMessageBox(txt::card::TakeBox, "Taken!");
+    g.stage().ShowMessageBox(txt::card::TakeBox, "Taken!");
 }
-// The street theme plays on until the lounge's own replaces it.
-void EnterLounge(Game& g) {
-    g.UnloadLounge();
-    g.LoadLoungeB();
-    g.PlayAreaMusic("lounge.wav");
+// The street theme plays on until the lounge's own replaces it (the area table says so).
+void EnterLounge(Inventory& g) { g.world().ChangeScene(RoomLoungeB); }
+void ShowPass(Inventory& g) {
+    g.stage().s.DoormanAdmits = true;
+    g.stage().MoveLeft(Ldoorman, 5320);
+    g.stage().ShowMessageBox(txt::doorman::PassBox, "Right this way, sir!");
 }
-void ShowPass(Game& g) {
-    g.s.DoormanAdmits = true;
-    g.MoveLeft(Ldoorman, kLdoormanMovedLeft);
-    g.ShowMessageBox(txt::doorman::PassBox, "Right this way, sir!");
-}
-void OpenLoungeGirl(Game& g) { g.UnloadLoungeB(); g.LoadGirl3(); }
-void EnterStore(Game& g) {
-    g.StopSound();
-    g.UnloadDrugstoreA();
-    g.LoadDrugstoreB();
-    g.PlayAreaMusic("store.wav");
-}
-void GetRose(Game& g) {
-    g.s.HasRose = true;
-    g.Hide(RoseMan);
+void OpenLoungeGirl(Inventory& g) { g.world().ChangeScene(RoomGirl3); }
+void EnterStore(Inventory& g) { g.world().ChangeScene(RoomDrugstoreB); }
+void GetRose(Inventory& g) {
+    g.stage().s.HasRose = true;
+    g.stage().Hide(RoseMan);
     g.AddItem(item::Rose);
-    g.ShowMessageBox(txt::roseman::UseBox, "Taken!");
+    g.stage().ShowMessageBox(txt::roseman::UseBox, "Taken!");
 }
 // The clerk's words come after AddItem, so they are what stays behind the box.
-void TradeTicketForMints(Game& g) {
+void TradeTicketForMints(Inventory& g) {
     g.RemoveItem();
-    g.s.HasMints = true;
+    g.stage().s.HasMints = true;
     g.AddItem(item::Mints);
-    g.Hide(Mints);
-    g.SetCaption(Comments, txt::clerk::TradeText);
-    g.ShowMessageBox(txt::clerk::TradeBox, "I couldn't believe it happened to me!!");
+    g.stage().Hide(Mints);
+    g.stage().SetCaption(Comments, txt::clerk::TradeText);
+    g.stage().ShowMessageBox(txt::clerk::TradeBox, "I couldn't believe it happened to me!!");
 }
 
 using namespace txt;
 
 // clang-format off
-const ResponseTable kTables[] = {
+const ResponseTable<Inventory> kTables[] = {
     // ---------------- the club
     {BarBartender, {
         {LOOK, nullptr,       bartender::Look,       nullptr},
@@ -270,6 +256,15 @@ const ResponseTable kTables[] = {
 
 }  // namespace
 
-std::span<const ResponseTable> HotspotTables() { return kTables; }
+std::span<const ResponseTable<Inventory>> HotspotTables() { return kTables; }
+
+void Inventory::Hotspot_Click(E hotspot) {
+    const auto tables = HotspotTables();
+    for (int i = 0; i < static_cast<int>(tables.size()); ++i)
+        if (tables[i].element == hotspot) {
+            Answer(*this, stage_, i, tables[i]);
+            return;
+        }
+}
 
 }  // namespace rv

@@ -2,7 +2,7 @@
 // every test of what the hero holds compares a slot's caption exactly.
 #include <string>
 
-#include "core/game.hpp"
+#include "interaction/inventory.hpp"
 #include "interaction/items.hpp"
 #include "interaction/texts.hpp"
 
@@ -42,16 +42,16 @@ const ItemRow* FindItem(const std::string& name) {
 
 }  // namespace
 
-std::string Game::HeldItemName() const {
+std::string Inventory::HeldItemName() const {
     if (s.SelectedSlot < 1 || s.SelectedSlot > 6) return " ";
     return Caption(Inv(s.SelectedSlot));
 }
 
-bool Game::Holding(const char* itemName) const {
+bool Inventory::Holding(const char* itemName) const {
     return s.CurrentVerb == VerbInventory && HeldItemName() == itemName;
 }
 
-void Game::AddItem(const std::string& name) {
+void Inventory::AddItem(const std::string& name) {
     s.ItemCount = static_cast<std::int16_t>(s.ItemCount + 1);
     const E slot = Inv(s.ItemCount);
     SetEnabled(slot, true);
@@ -61,7 +61,7 @@ void Game::AddItem(const std::string& name) {
     Inv_Click(s.ItemCount);
 }
 
-void Game::RemoveItem() {
+void Inventory::RemoveItem() {
     const int S = s.SelectedSlot;
     const int N = s.ItemCount;
     if (S < 1 || S > N) return;  // every caller has an item in hand
@@ -87,7 +87,7 @@ void Game::RemoveItem() {
     SetCaption(CmdInv, Caption(Inv(s.SelectedSlot)));
 }
 
-void Game::Inv_Click(int i) {
+void Inventory::Inv_Click(int i) {
     if (s.SelectedSlot > 0) SetBorder(Inv(s.SelectedSlot), 0);
     s.SelectedSlot = static_cast<std::int16_t>(i);
     SetBorder(Inv(i), 1);

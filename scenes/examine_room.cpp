@@ -1,7 +1,7 @@
 // "Examine Room": a description of the scene on display.
 #include <string>
 
-#include "core/game.hpp"
+#include "scenes/world.hpp"
 #include "scenes/room_texts.hpp"
 
 namespace rv {
@@ -38,7 +38,7 @@ const RoomText kRoomTexts[] = {
 
 }  // namespace
 
-void Game::CmdExamine_Click() {
+void World::CmdExamine_Click() {
     for (const RoomText& r : kRoomTexts) {
         if (r.room == s.CurrentRoom) {
             SetCaption(Comments, r.text(s));

@@ -1,6 +1,6 @@
 // The dance floor's lights: three phases (red, blue, green), one step per tick.
 // The phase is not stored; each tick reads it back from what is visible.
-#include "core/game.hpp"
+#include "scenes/world.hpp"
 
 namespace rv {
 
@@ -16,18 +16,18 @@ const Phase kPhases[] = {
 };
 }  // namespace
 
-void Game::LightShowStart() {
+void World::LightShowStart() {
     SetVisible(DFfloorRed, true);
     SetVisible(DFLights1, true);
     EnableTimer(Main(), DFTimer, true);
 }
 
-void Game::LightShowStop() {
+void World::LightShowStop() {
     EnableTimer(Main(), DFTimer, false);
     for (E e : {DFLights1, DFLights2, DFLights3, DFfloorRed, DFfloorBlue, DFfloorGreen}) SetVisible(e, false);
 }
 
-void Game::DFTimer_Timer() {
+void World::DFTimer_Timer() {
     int next;
     if (El(DFLights3).visible) next = 1;
     else if (El(DFLights1).visible) next = 2;

@@ -1,9 +1,9 @@
 // Walking between scenes with the arrows, their hover texts, and blanking the
 // message area when the pointer crosses the scene or the bare window.
-#include "core/game.hpp"
-#include "scenes/scene_map.hpp"
-
 #include <algorithm>
+
+#include "scenes/scene_map.hpp"
+#include "scenes/world.hpp"
 
 namespace rv {
 
@@ -60,20 +60,15 @@ const Hover kHovers[] = {
 
 }  // namespace
 
-void Game::Arrow_Click(E arrow) {
+void World::Arrow_Click(E arrow) {
     for (const Move& m : kMoves) {
         if (m.arrow != arrow || m.from != s.CurrentRoom) continue;
-        // Leaving a building silences its theme and starts the street's.
-        const bool leavesBuilding = arrow == DownButton;
-        if (leavesBuilding) StopSound();
-        UnloadScene(m.from);
-        LoadScene(m.to);
-        if (leavesBuilding) PlayAreaMusic("street.wav");
+        ChangeScene(m.to);
         return;
     }
 }
 
-void Game::Arrow_MouseMove(E arrow) {
+void World::Arrow_MouseMove(E arrow) {
     for (const Hover& h : kHovers) {
         if (h.arrow == arrow && h.room == s.CurrentRoom) {
             SetCaption(Comments, h.text);
@@ -82,7 +77,7 @@ void Game::Arrow_MouseMove(E arrow) {
     }
 }
 
-void Game::Blank_MouseMove() { SetCaption(Comments, " "); }
+void World::Blank_MouseMove() { SetCaption(Comments, " "); }
 
 // Every way out of a place has its way back among the arrows (a door or a
 // girl leads in, the down arrow leads out), so the arrows read both ways are

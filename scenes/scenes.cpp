@@ -3,9 +3,10 @@
 // window repaints only after the handler), so the places share one routine.
 #include <initializer_list>
 
-#include "core/game.hpp"
+#include "scenes/area_table.hpp"
 #include "scenes/scene_map.hpp"
 #include "scenes/scene_table.hpp"
+#include "scenes/world.hpp"
 
 namespace rv {
 
@@ -27,6 +28,8 @@ struct PlaceRow {
     ArrowSet left, right, down;
     std::initializer_list<E> fixed;
     std::initializer_list<Conditional> conditional;
+    bool lightShow = false;           // the light show runs while the place is shown
+    bool arrowsBackOnLeaving = false;  // Unload sets the arrows again as Load does
 };
 
 bool TicketLies(const GameState& s) { return !s.HasLotteryTicket && !s.BarGirlPresent; }
@@ -46,16 +49,16 @@ bool MintsForSale(const GameState& s) { return !s.HasMints; }
 using A = ArrowSet;
 // clang-format off
 const PlaceRow kPlaces[] = {
- // room            picture        Left     Right    Down     fixed hotspots                                conditional hotspots (ticket before the girl)
- {RoomBar,        "bar.jpg",      A::Hide, A::Show, A::Hide, {BarBartender, BarAshtray, BarPool, BarFront}, {{ticket, TicketLies, TicketLies}, {BarGirl, BarGirlThere, BarGirlThere}}},
- {RoomLobby,      "lobby.jpg",    A::Show, A::Show, A::Show, {LobbyCan},                                    {{Ring, RingLies, RingLies}}},
- {RoomDance,      "dance.bmp",    A::Show, A::Hide, A::Hide, {},                                            {{DFgirl1, Girl1There, Girl1There}, {DFgirl2, Girl2There, Girl2There}}},
- {RoomDrugstoreA, "dsfront.jpg",  A::Hide, A::Show, A::Hide, {DSdoor},                                      {{RoseMan, RoseManWaits, NoRoseYet}}},
- {RoomStreet,     "street.jpg",   A::Show, A::Show, A::Hide, {StrDoor},                                     {{StrMan, CouponManThere, CouponManThere}}},
- {RoomClothing,   "clothes.jpg",  A::Show, A::Show, A::Hide, {CSdoor},                                      {{creditcard, CardLies, CardLies}}},
- {RoomLounge,     "lounge.bmp",   A::Show, A::Hide, A::Hide, {Ldoor, Ldoorman},                             {}},
- {RoomDrugstoreB, "dsinside.jpg", A::Hide, A::Hide, A::Show, {DSClerk, DSrack, DScounter, DSsign},          {{Mints, MintsForSale, MintsForSale}}},
- {RoomLoungeB,    "lounge2.bmp",  A::Hide, A::Hide, A::Show, {Lgirl},                                       {}},
+ // room            picture        Left     Right    Down     fixed hotspots                                conditional hotspots (ticket before the girl)                  light show  arrows back
+ {RoomBar,        "bar.jpg",      A::Hide, A::Show, A::Hide, {BarBartender, BarAshtray, BarPool, BarFront}, {{ticket, TicketLies, TicketLies}, {BarGirl, BarGirlThere, BarGirlThere}}, false,      false},
+ {RoomLobby,      "lobby.jpg",    A::Show, A::Show, A::Show, {LobbyCan},                                    {{Ring, RingLies, RingLies}},                                         false,      false},
+ {RoomDance,      "dance.bmp",    A::Show, A::Hide, A::Hide, {},                                            {{DFgirl1, Girl1There, Girl1There}, {DFgirl2, Girl2There, Girl2There}}, true,       false},
+ {RoomDrugstoreA, "dsfront.jpg",  A::Hide, A::Show, A::Hide, {DSdoor},                                      {{RoseMan, RoseManWaits, NoRoseYet}},                                 false,      false},
+ {RoomStreet,     "street.jpg",   A::Show, A::Show, A::Hide, {StrDoor},                                     {{StrMan, CouponManThere, CouponManThere}},                           false,      false},
+ {RoomClothing,   "clothes.jpg",  A::Show, A::Show, A::Hide, {CSdoor},                                      {{creditcard, CardLies, CardLies}},                                   false,      false},
+ {RoomLounge,     "lounge.bmp",   A::Show, A::Hide, A::Hide, {Ldoor, Ldoorman},                             {},                                                                   false,      false},
+ {RoomDrugstoreB, "dsinside.jpg", A::Hide, A::Hide, A::Show, {DSClerk, DSrack, DScounter, DSsign},          {{Mints, MintsForSale, MintsForSale}},                                false,      false},
+ {RoomLoungeB,    "lounge2.bmp",  A::Hide, A::Hide, A::Show, {Lgirl},                                       {},                                                                   false,      true},
 };
 
 struct CloseUpRow {
@@ -97,42 +100,41 @@ std::string BackgroundOf(int room) {
 }
 
 namespace {
-void SetArrow(Game& g, E arrow, ArrowSet how) {
-    if (how == ArrowSet::Show) g.Show(arrow);
-    else if (how == ArrowSet::Hide) g.Hide(arrow);
+void SetArrow(Stage& st, E arrow, ArrowSet how) {
+    if (how == ArrowSet::Show) st.Show(arrow);
+    else if (how == ArrowSet::Hide) st.Hide(arrow);
 }
 }  // namespace
 
-void Game::LoadScene(int room) {
-    if (room == RoomDance) {
-        // The dance floor also starts its light show.
-        LoadBackground("dance.bmp");
-        if (s.Girl1OnFloor) Show(DFgirl1);
-        if (s.Girl2OnFloor) Show(DFgirl2);
-        LightShowStart();
-        s.CurrentRoom = RoomDance;
-        Show(LeftButton);
-        Hide(RightButton);
-        Hide(DownButton);
-        return;
-    }
+void World::ChangeScene(int to) {
+    const AreaRow& from = AreaOf(s.CurrentRoom);
+    const AreaRow& into = AreaOf(to);
+    const bool newArea = &from != &into;
+    if (newArea && into.silencedOnEntry) StopSound();
+    UnloadScene(s.CurrentRoom);
+    LoadScene(to);
+    if (newArea) PlayAreaMusic(into.theme);
+}
+
+void World::LoadScene(int room) {
     if (const PlaceRow* row = FindPlace(room)) {
         LoadBackground(row->picture);
         s.CurrentRoom = static_cast<std::int16_t>(room);
-        SetArrow(*this, LeftButton, row->left);
-        SetArrow(*this, RightButton, row->right);
-        SetArrow(*this, DownButton, row->down);
+        SetArrow(stage_, LeftButton, row->left);
+        SetArrow(stage_, RightButton, row->right);
+        SetArrow(stage_, DownButton, row->down);
         for (E e : row->fixed) Show(e);
         for (const Conditional& c : row->conditional)
             if (c.shownOnLoad(s)) Show(c.element);
+        if (row->lightShow) LightShowStart();
         return;
     }
     if (const CloseUpRow* row = FindCloseUp(room)) {
         LoadBackground(kCloseUpPicture);
         s.CurrentRoom = static_cast<std::int16_t>(room);
         SelectVerb(VerbLook);
-        SetArrow(*this, LeftButton, row->left);
-        SetArrow(*this, RightButton, row->right);
+        SetArrow(stage_, LeftButton, row->left);
+        SetArrow(stage_, RightButton, row->right);
         Show(DownButton2);
         Show(row->girl);
         Show(Dialog1);
@@ -140,22 +142,16 @@ void Game::LoadScene(int room) {
     }
 }
 
-void Game::UnloadScene(int room) {
-    if (room == RoomDance) {
-        LightShowStop();
-        if (s.Girl1OnFloor) Hide(DFgirl1);
-        if (s.Girl2OnFloor) Hide(DFgirl2);
-        return;
-    }
+void World::UnloadScene(int room) {
     if (const PlaceRow* row = FindPlace(room)) {
+        if (row->lightShow) LightShowStop();
         for (E e : row->fixed) Hide(e);
         for (const Conditional& c : row->conditional)
             if (c.hiddenOnUnload(s)) Hide(c.element);
-        if (room == RoomLoungeB) {
-            // Leaving the lounge also puts its arrows back as its Load sets them.
-            SetArrow(*this, LeftButton, row->left);
-            SetArrow(*this, RightButton, row->right);
-            SetArrow(*this, DownButton, row->down);
+        if (row->arrowsBackOnLeaving) {
+            SetArrow(stage_, LeftButton, row->left);
+            SetArrow(stage_, RightButton, row->right);
+            SetArrow(stage_, DownButton, row->down);
         }
         return;
     }

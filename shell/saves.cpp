@@ -1,5 +1,5 @@
 // Saving and loading. A save is written through the game's one description of
-// its state (core/state_description), so whatever the description holds a
+// its state (shell/state_description), so whatever the description holds a
 // save holds; loading reads every field back by name and believes none of it
 // until the whole game it describes has been checked.
 #include "shell/saves.hpp"
@@ -7,9 +7,10 @@
 #include <map>
 #include <set>
 
-#include "core/game.hpp"
-#include "core/state_description.hpp"
 #include "interaction/items.hpp"
+#include "scenes/world.hpp"
+#include "shell/shell.hpp"
+#include "shell/state_description.hpp"
 #include "shell/windows.hpp"
 
 namespace rv {
@@ -57,6 +58,15 @@ public:
     void EndProgram() override {}
 };
 
+// The parts of a game that make a new one, for comparing a save's window
+// with the window a new game would show.
+struct ScratchGame {
+    NullBackend nb;
+    Stage stage{nb, MakeForm};
+    World world{stage};
+    Shell shell{stage, world};
+};
+
 // The place a close-up is opened from; a place is its own.
 int HomeOf(int room) {
     switch (room) {
@@ -102,7 +112,7 @@ bool IsItem(const std::string& s) {
 
 // The rules of the story that every game in play keeps, as the first one a
 // game breaks; empty if it keeps them all.
-std::string StoryRuleBroken(const Game& g) {
+std::string StoryRuleBroken(const Stage& g) {
     const GameState& s = g.s;
     if (s.CurrentRoom < RoomBar) return "it doesn't say where Rocco is";
     if (s.CurrentVerb < VerbLook) return "it doesn't say which verb is chosen";
@@ -164,12 +174,12 @@ std::string StoryRuleBroken(const Game& g) {
 // The window as play leaves it for this story: the room's scene as its Load
 // procedure shows it, the pockets, the two things that puzzles move, the music
 // marks. The light show's phase is the one thing taken as it was saved.
-std::string WindowRuleBroken(const Game& g) {
+std::string WindowRuleBroken(const Stage& g) {
     const GameState& s = g.s;
-    NullBackend nb;
-    Game h(nb);
-    h.NewGame();
-    h.UnloadScene(RoomLobby);
+    ScratchGame scratch;
+    Stage& h = scratch.stage;
+    scratch.shell.NewGame();
+    scratch.world.UnloadScene(RoomLobby);
     h.s = s;
     for (int i = 1; i <= 6; ++i) {
         h.SetCaption(Inv(i), g.Caption(Inv(i)));
@@ -182,10 +192,10 @@ std::string WindowRuleBroken(const Game& g) {
     h.MoveLeft(Ldoorman, s.DoormanAdmits ? kLdoormanMovedLeft : 4440);
     const int home = HomeOf(s.CurrentRoom);
     if (home != s.CurrentRoom) {
-        h.LoadScene(home);
-        h.UnloadScene(home);
+        scratch.world.LoadScene(home);
+        scratch.world.UnloadScene(home);
     }
-    h.LoadScene(s.CurrentRoom);
+    scratch.world.LoadScene(s.CurrentRoom);
     h.s = s;  // a close-up's Load chooses LOOK; the save says what was chosen
     if (s.CurrentRoom == RoomDance) {
         const E lights[] = {DFLights1, DFLights2, DFLights3, DFfloorRed, DFfloorBlue, DFfloorGreen};
@@ -295,7 +305,7 @@ std::string SlotLabelText(int slot, const CheckedSave* save, bool empty) {
 
 // ---------------------------------------------------------------- writing and reading
 
-std::string MakeSaveText(const Game& g, const std::string& name, const std::string& when) {
+std::string MakeSaveText(const Stage& g, const std::string& name, const std::string& when) {
     std::vector<Entry> entries = {
         {"name", name, true},
         {"saved", when, true},
@@ -345,7 +355,7 @@ CheckedSave CheckSave(std::string_view text) {
 
     // Every field of the game, by name, each in its range.
     NullBackend nb;
-    Game scratch(nb);
+    Stage scratch(nb, MakeForm);
     std::string why;
     const bool written = WriteStateFields(scratch, [&](const StateField& f, int& v) {
         const int bad = f.lo - 1;
@@ -389,8 +399,9 @@ CheckedSave CheckSave(std::string_view text) {
     return out;
 }
 
-bool ApplySave(Game& g, const CheckedSave& save) {
+bool ApplySave(World& world, const CheckedSave& save) {
     if (!save.ok()) return false;
+    Stage& g = world.stage();
     size_t i = 0;
     const bool written = WriteStateFields(g, [&](const StateField& f, int& v) {
         v = i < save.values.size() ? save.values[i] : f.lo - 1;
@@ -403,49 +414,49 @@ bool ApplySave(Game& g, const CheckedSave& save) {
         g.EnableTimer(g.Main(), DFTimer, false);
         g.EnableTimer(g.Main(), DFTimer, true);
     }
-    g.PlayAreaMusic(Game::AreaTrack(g.s.CurrentRoom));
+    world.PlayAreaMusic(World::AreaTrack(g.s.CurrentRoom));
     return true;
 }
 
 // ---------------------------------------------------------------- the game's side
 
-bool Game::SavingAllowed() const {
+bool Shell::SavingAllowed() const {
     const Form& m = Main();
-    if (ended_ || !m.loaded || boxesOpen_ > 0) return false;
-    for (const Form& f : forms_)
+    if (stage_.Ended() || !m.loaded || stage_.BoxOpen()) return false;
+    for (const Form& f : stage_.AllForms())
         if (f.loaded && f.id != FormId::MainForm) return false;  // start, ending, information or slot window
     if (s.GameWon || s.RestartPhase == 1 || m.timers[ResetTimer].enabled) return false;
     if (El(CmdNext).visible || El(CmdOK).visible) return false;  // a conversation pages
     return true;
 }
 
-void Game::UpdateSaveMenu() {
+void Shell::UpdateSaveMenu() {
     const bool allowed = SavingAllowed();
     Main().menuItems[menuSave].enabled = allowed;
     Main().menuItems[menuLoad].enabled = allowed;
 }
 
-void Game::menuSave_Click() {
+void Shell::menuSave_Click() {
     if (SavingAllowed()) OpenSlotsWindow(true);
 }
 
-void Game::menuLoad_Click() {
+void Shell::menuLoad_Click() {
     if (SavingAllowed()) OpenSlotsWindow(false);
 }
 
-void Game::OpenSlotsWindow(bool saving) {
+void Shell::OpenSlotsWindow(bool saving) {
     slotsSaving_ = saving;
     FillSlotsWindow();
     OpenWindow(FormId::FrmSlots, true);
 }
 
-void Game::FillSlotsWindow() {
+void Shell::FillSlotsWindow() {
     Form& f = F(FormId::FrmSlots);
     f.caption = slotsSaving_ ? say::SaveCaption : say::LoadCaption;
     f.elements[LblSlotsHeading].caption = slotsSaving_ ? say::SaveHeading : say::LoadHeading;
     f.elements[LblSlotsHint].caption = slotsSaving_ ? say::SaveHint : say::LoadHint;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const SlotRead read = backend_.ReadSlot(slot);
+        const SlotRead read = stage_.Machine().ReadSlot(slot);
         CheckedSave save;
         if (read.state == SlotRead::State::Unreadable)
             save = Failed(Fault::Corrupt, "the file can't be read (" + read.problem + ")");
@@ -454,23 +465,21 @@ void Game::FillSlotsWindow() {
         const bool empty = read.state == SlotRead::State::Empty;
         f.elements[SlotLabel(slot)].caption = SlotLabelText(slot, &save, empty);
         f.elements[SlotShot(slot)].picture =
-            !empty && save.ok() ? backend_.LoadPictureFile(ScenePictureOf(save.state.CurrentRoom)) : "";
+            !empty && save.ok() ? stage_.Machine().LoadPictureFile(ScenePictureOf(save.state.CurrentRoom)) : "";
     }
 }
 
-void Game::SlotsWindowClick(int element) {
-    if (element == kSlotsReturn) {
-        UnloadWindow(FormId::FrmSlots);
-        return;
-    }
+void Shell::LeaveSlots() { UnloadWindow(FormId::FrmSlots); }
+
+void Shell::SlotsWindowClick(int element) {
     const int slot = SlotOfElement(element);
     if (!slot) return;
     if (slotsSaving_) SaveToSlot(slot);
     else LoadFromSlot(slot);
 }
 
-void Game::SaveToSlot(int slot) {
-    const SlotRead read = backend_.ReadSlot(slot);
+void Shell::SaveToSlot(int slot) {
+    const SlotRead read = stage_.Machine().ReadSlot(slot);
     if (read.state != SlotRead::State::Empty) {
         const CheckedSave old = read.state == SlotRead::State::Ok ? CheckSave(read.text) : CheckedSave{};
         const std::string text =
@@ -479,14 +488,14 @@ void Game::SaveToSlot(int slot) {
                 : "Slot " + std::to_string(slot) + " holds a damaged save.  Save over it?";
         if (ShowMessageBox(text, say::OverwriteTitle, BoxKind::YesNo) != BoxAnswer::Yes) return;
     }
-    const auto typed = AskText(say::NameText, say::NameTitle, SceneName(s.CurrentRoom), kSaveNameMax);
+    const auto typed = stage_.AskText(say::NameText, say::NameTitle, SceneName(s.CurrentRoom), kSaveNameMax);
     if (!typed) return;  // cancelled: the slot window stays open
     std::string name = CleanSaveName(*typed);
     if (name.empty()) name = SceneName(s.CurrentRoom);
 
-    const std::string text = MakeSaveText(*this, name, backend_.LocalTime());
+    const std::string text = MakeSaveText(stage_, name, stage_.Machine().LocalTime());
     std::string problem;
-    if (!backend_.WriteSlot(slot, text, &problem)) {
+    if (!stage_.Machine().WriteSlot(slot, text, &problem)) {
         ShowMessageBox("Slot " + std::to_string(slot) + " could not be saved: " + problem +
                            ".  Nothing was changed; try again, or pick another slot.",
                        say::SaveFailedTitle);
@@ -497,8 +506,8 @@ void Game::SaveToSlot(int slot) {
     ShowMessageBox("Your night so far is safe in " + Slot(slot) + ".  Smooth move, Rocco.", say::SavedTitle);
 }
 
-void Game::LoadFromSlot(int slot) {
-    const SlotRead read = backend_.ReadSlot(slot);
+void Shell::LoadFromSlot(int slot) {
+    const SlotRead read = stage_.Machine().ReadSlot(slot);
     const std::string which = "Slot " + std::to_string(slot);
     if (read.state == SlotRead::State::Empty) {
         ShowMessageBox(which + " is empty.  There's nothing in it to load but dust.", say::EmptyTitle);
@@ -519,7 +528,7 @@ void Game::LoadFromSlot(int slot) {
                        say::LoadTitle, BoxKind::YesNo) != BoxAnswer::Yes)
         return;
     UnloadWindow(FormId::FrmSlots);
-    ApplySave(*this, save);
+    ApplySave(world_, save);
 }
 
 }  // namespace rv

@@ -13,7 +13,8 @@
 
 namespace rv {
 
-class Game;
+class Stage;
+class World;
 
 // A save read from a slot and checked through. When `fault` is None, the
 // values can be put into a game as they stand.
@@ -30,7 +31,7 @@ struct CheckedSave {
 };
 
 // The text of a save of the game as it stands now.
-std::string MakeSaveText(const Game& g, const std::string& name, const std::string& when);
+std::string MakeSaveText(const Stage& g, const std::string& name, const std::string& when);
 
 // Reads and checks a save's text: the framing, every field's presence and
 // range, and that together the fields make a game that play can reach. No
@@ -40,7 +41,7 @@ CheckedSave CheckSave(std::string_view text);
 // Puts a checked save into a game: the state, the window, the message area,
 // and the music the room calls for. False (and the game untouched) if the
 // save had not passed its check.
-bool ApplySave(Game& g, const CheckedSave& save);
+bool ApplySave(World& world, const CheckedSave& save);
 
 // The name of a place as a save's label shows it, and the picture of it.
 std::string SceneName(int room);

@@ -1,16 +1,16 @@
 // The start window: title music, three title cards four seconds apart, then
 // "START GAME", which shows the loading picture for one repaint and opens the game.
-#include "core/game.hpp"
+#include "shell/shell.hpp"
 #include "shell/windows.hpp"
 
 namespace rv {
 
-void Game::StartForm_Load() {
+void Shell::StartForm_Load() {
     TitlePhase = 1;
     PlaySound("intro.wav", false);
 }
 
-void Game::StartWindowTick(int timer) {
+void Shell::StartWindowTick(int timer) {
     Form& f = F(FormId::FrmStart);
     auto show = [&](int e) { f.elements[e].enabled = true; f.elements[e].visible = true; };
     auto hide = [&](int e) { f.elements[e].enabled = false; f.elements[e].visible = false; };
@@ -39,8 +39,7 @@ void Game::StartWindowTick(int timer) {
     }
 }
 
-void Game::StartWindowClick(int element) {
-    if (element != cmdStart) return;
+void Shell::StartWindowClick() {
     Form& f = F(FormId::FrmStart);
     TitlePhase = 1;
     f.elements[cmdStart].enabled = false;
@@ -48,10 +47,8 @@ void Game::StartWindowClick(int element) {
     EnableTimer(f, Timer2, true);
 }
 
-void Game::InfoWindowClick(FormId form, int element) {
-    if (element != ReturnButtonOf(F(form))) return;
-    if (form == FormId::FrmEnd) EndProgram();  // "GOOD BYE!"
-    else UnloadWindow(form);                   // "RETURN TO GAME"
-}
+void Shell::InfoWindowClick(FormId form) { UnloadWindow(form); }
+
+void Shell::EndWindowClick() { EndProgram(); }
 
 }  // namespace rv

@@ -68,6 +68,7 @@ Form MakeStartForm() {
     for (int i : {TitleLoad, Title3, Title2, Title1}) f.elements[i].visible = false;
     f.elements[cmdStart] = Btn("cmdStart", 2685, 3720, 2055, 495, "START GAME");
     f.elements[cmdStart].visible = f.elements[cmdStart].enabled = false;
+    f.elements[cmdStart].click = ClickTo::StartGame;
     f.timers = {Timer{"EventTimer", 4000, true, 1}, Timer{"Timer2", 1, false, 0}};
     return f;
 }
@@ -96,6 +97,7 @@ Form MakeHelpForm() {
         Btn("CmdReturn", 5160, 6120, 2415, 495, "RETURN TO GAME"),
     };
     f.cancelElement = ReturnButtonOf(f);  // Escape leaves as RETURN TO GAME does
+    f.elements[f.cancelElement].click = ClickTo::ReturnToGame;
     return f;
 }
 
@@ -117,6 +119,7 @@ Form MakeCreditsForm() {
         Btn("Command1", 2400, 5280, 1815, 495, "RETURN TO GAME"),
     };
     f.cancelElement = ReturnButtonOf(f);  // Escape leaves as RETURN TO GAME does
+    f.elements[f.cancelElement].click = ClickTo::ReturnToGame;
     return f;
 }
 
@@ -134,6 +137,7 @@ Form MakeAboutForm() {
     };
     f.elements[2].stretch = true;  // the snapshot fills its frame
     f.cancelElement = ReturnButtonOf(f);  // Escape leaves as RETURN TO GAME does
+    f.elements[f.cancelElement].click = ClickTo::ReturnToGame;
     return f;
 }
 
@@ -148,6 +152,7 @@ Form MakeEndForm() {
         Lbl("Label3", 1980, 4680, 3495, 375, Label3, {13.5, false}, kDeepRed, Align::Center),
         Btn("Command1", 3053, 5520, 1335, 495, "GOOD BYE!"),
     };
+    f.elements[ReturnButtonOf(f)].click = ClickTo::GoodBye;
     return f;
 }
 
@@ -168,6 +173,7 @@ Form MakeSlotsForm() {
         shot.stretch = true;
         shot.hand = true;
         shot.description = "picture of slot " + n;
+        shot.click = ClickTo::SaveSlot;
         f.elements[SlotShot(slot)] = shot;
         Element frame = MakeElement(Kind::Shape, ("Frame(" + n + ")").c_str(), left, top + 90, 2250, 1080);
         frame.borderColor = kBlack;
@@ -179,9 +185,11 @@ Form MakeSlotsForm() {
         label.borderStyle = 1;
         label.hand = true;
         label.description = "slot " + n;
+        label.click = ClickTo::SaveSlot;
         f.elements[SlotLabel(slot)] = label;
     }
     f.elements[kSlotsReturn] = Btn("CmdReturn", 4493, 6300, 2415, 495, "RETURN TO GAME");
+    f.elements[kSlotsReturn].click = ClickTo::LeaveSlots;
     return f;
 }
 

@@ -53,7 +53,7 @@ struct CloseUp : ::testing::Test {
 
 TEST_F(CloseUp, LongScriptPagesLineByLineThenOkRestoresThePanel) {
     OpenBarGirl();
-    h.g.AddItem(item::Ring);
+    h.g.inventory().AddItem(item::Ring);
     EXPECT_EQ(h.g.Caption(Dialog1), " ");
     h.g.SetCaption(Comments, "kept");
     h.Talk(CloseBargirl);
@@ -172,7 +172,7 @@ TEST(Girls, EachRefusesItemsUntilIntroducedEvenTheRightOne) {
     for (const Row& r : rows) {
         Harness h;
         h.Boot();
-        h.g.AddItem(r.item);
+        h.g.inventory().AddItem(r.item);
         h.GoTo(r.place);
         h.Use(r.figure);
         const GameState before = h.g.s;
@@ -187,7 +187,7 @@ TEST(Girls, EachRefusesItemsUntilIntroducedEvenTheRightOne) {
     // Jennifer too.
     Harness h;
     h.Boot();
-    h.g.AddItem(item::Rose);
+    h.g.inventory().AddItem(item::Rose);
     h.g.s.DoormanAdmits = true;
     h.GoTo(RoomLoungeB);
     h.Use(Lgirl);
@@ -238,8 +238,8 @@ TEST(Girls, StagesOfEachGirl) {
 // Each gift handed to its girl right after her introduction, with only what
 // that gift needs set beforehand. `alsoHeld` goes into the inventory first.
 void GiveWine(Harness& h, const char* alsoHeld = nullptr) {
-    if (alsoHeld) h.g.AddItem(alsoHeld);
-    h.g.AddItem(item::Wine);
+    if (alsoHeld) h.g.inventory().AddItem(alsoHeld);
+    h.g.inventory().AddItem(item::Wine);
     h.GoTo(RoomBar);
     h.Use(BarGirl);
     h.Talk(CloseBargirl);
@@ -250,8 +250,8 @@ void GiveWine(Harness& h, const char* alsoHeld = nullptr) {
 void GiveCreditCard(Harness& h, const char* alsoHeld = nullptr) {
     h.g.s.BreathFresh = true;
     h.g.s.HasCreditCard = true;
-    if (alsoHeld) h.g.AddItem(alsoHeld);
-    h.g.AddItem(item::CreditCard);
+    if (alsoHeld) h.g.inventory().AddItem(alsoHeld);
+    h.g.inventory().AddItem(item::CreditCard);
     h.GoTo(RoomDance);
     h.Use(DFgirl1);
     h.Talk(CloseGirl1);
@@ -262,8 +262,8 @@ void GiveCreditCard(Harness& h, const char* alsoHeld = nullptr) {
 void GiveRing(Harness& h, const char* alsoHeld = nullptr) {
     h.g.s.BreathFresh = h.g.s.WearingNewSuit = true;
     h.g.s.Girl1OnFloor = false;
-    if (alsoHeld) h.g.AddItem(alsoHeld);
-    h.g.AddItem(item::Ring);
+    if (alsoHeld) h.g.inventory().AddItem(alsoHeld);
+    h.g.inventory().AddItem(item::Ring);
     h.GoTo(RoomDance);
     h.Use(DFgirl2);
     h.Talk(CloseGirl2);
@@ -272,7 +272,7 @@ void GiveRing(Harness& h, const char* alsoHeld = nullptr) {
 }
 
 void GiveRose(Harness& h, const char* alsoHeld = nullptr) {
-    if (alsoHeld) h.g.AddItem(alsoHeld);
+    if (alsoHeld) h.g.inventory().AddItem(alsoHeld);
     h.MeetJennifer(item::Rose);
     h.Give(item::Rose, CloseGirl3);
 }

@@ -4,7 +4,8 @@
 #include <functional>
 
 #include "interaction/items.hpp"
-#include "interaction/responses.hpp"
+#include "dialogue/dialogue.hpp"
+#include "interaction/inventory.hpp"
 #include "interaction/texts.hpp"
 #include "tests/support/harness.hpp"
 
@@ -97,11 +98,11 @@ TEST_F(InventoryTest, TradingWithOtherItemsHeldKeepsTheInventoryVerb) {
 }
 
 TEST_F(InventoryTest, RemovingFromTheMiddleMovesLaterItemsUp) {
-    h.g.AddItem(item::CreditCard);
-    h.g.AddItem(item::Ring);
-    h.g.AddItem(item::Rose);
+    h.g.inventory().AddItem(item::CreditCard);
+    h.g.inventory().AddItem(item::Ring);
+    h.g.inventory().AddItem(item::Rose);
     h.ClickEl(Inv(1));
-    h.g.RemoveItem();
+    h.g.inventory().RemoveItem();
     EXPECT_EQ(Slots(), (std::vector<std::string>{"Diamond Ring", "Rose", " ", " ", " ", " "}));
     EXPECT_FALSE(h.g.El(Inv(3)).enabled);
     EXPECT_EQ(Framed(), 1);
@@ -111,10 +112,10 @@ TEST_F(InventoryTest, RemovingFromTheMiddleMovesLaterItemsUp) {
 }
 
 TEST_F(InventoryTest, RemovingTheLastOfSeveralMovesTheFrameUp) {
-    h.g.AddItem(item::CreditCard);
-    h.g.AddItem(item::Ring);
+    h.g.inventory().AddItem(item::CreditCard);
+    h.g.inventory().AddItem(item::Ring);
     const int verb = h.g.s.CurrentVerb;
-    h.g.RemoveItem();  // the ring, in slot 2, is in hand
+    h.g.inventory().RemoveItem();  // the ring, in slot 2, is in hand
     EXPECT_EQ(Slots()[1], " ");
     EXPECT_EQ(Framed(), 1);
     EXPECT_EQ(h.g.Caption(CmdInv), "Credit Card");
@@ -123,7 +124,7 @@ TEST_F(InventoryTest, RemovingTheLastOfSeveralMovesTheFrameUp) {
 }
 
 TEST_F(InventoryTest, EatingTheOnlyItemEmptiesTheInventoryBeforeTheBox) {
-    h.g.AddItem(item::Mints);
+    h.g.inventory().AddItem(item::Mints);
     struct Seen { Harness* h; int count = -1; int verb = 0; bool fresh = false; } seen{&h};
     h.be.duringBox = [](void* c) {
         auto* s = static_cast<Seen*>(c);
@@ -145,8 +146,8 @@ TEST_F(InventoryTest, EatingTheOnlyItemEmptiesTheInventoryBeforeTheBox) {
 }
 
 TEST_F(InventoryTest, ScratchingTheTicketChangesItInPlace) {
-    h.g.AddItem(item::Ring);
-    h.g.AddItem(item::Ticket);
+    h.g.inventory().AddItem(item::Ring);
+    h.g.inventory().AddItem(item::Ticket);
     h.g.s.HasLotteryTicket = true;
     h.Verb(VerbUse);
     h.ClickEl(Inv(2));
@@ -162,8 +163,8 @@ TEST_F(InventoryTest, ScratchingTheTicketChangesItInPlace) {
 }
 
 TEST_F(InventoryTest, SlotClicksByVerb) {
-    h.g.AddItem(item::Ring);
-    h.g.AddItem(item::Rose);
+    h.g.inventory().AddItem(item::Ring);
+    h.g.inventory().AddItem(item::Rose);
     struct Row {
         int verb;
         int slot;
@@ -197,7 +198,7 @@ TEST(ItemCatalogue, QuotedTextsAndEveryItemAnswersLookAndUse) {
         for (int verb : {VerbLook, VerbUse}) {
             Harness h;
             h.Boot();
-            h.g.AddItem(name);
+            h.g.inventory().AddItem(name);
             h.Verb(verb);
             h.g.SetCaption(Comments, " ");
             const size_t boxes = h.be.boxes.size();
@@ -262,7 +263,7 @@ void RunCase(const Case& c, Harness& h) {
     ASSERT_EQ(h.g.s.CurrentRoom, c.room) << c.what;
     if (c.held) {
         h.Verb(VerbLook);  // an item added under ACTION / USE would be used at once
-        if (!h.SlotOf(c.held)) h.g.AddItem(c.held);
+        if (!h.SlotOf(c.held)) h.g.inventory().AddItem(c.held);
         h.Verb(VerbTake);
         h.ClickEl(Inv(h.SlotOf(c.held)));
     } else {
@@ -393,7 +394,7 @@ TEST(HotspotEffects, TrashCanUncoversTheRingAndStaysMoved) {
 TEST(HotspotEffects, DoormanStepsAsideAndTheDoorOpens) {
     Harness h;
     h.Boot();
-    h.g.AddItem(item::LoungePass);
+    h.g.inventory().AddItem(item::LoungePass);
     h.GoTo(RoomLounge);
     h.Give(item::LoungePass, Ldoorman);
     EXPECT_TRUE(h.g.s.DoormanAdmits);
@@ -406,7 +407,7 @@ TEST(HotspotEffects, DoormanStepsAsideAndTheDoorOpens) {
 TEST(HotspotEffects, ClerkTradeLeavesHisWordsBehindTheBoxAndTheMintsGone) {
     Harness h;
     h.Boot();
-    h.g.AddItem(item::WinTicket);
+    h.g.inventory().AddItem(item::WinTicket);
     h.GoTo(RoomDrugstoreB);
     h.Give(item::WinTicket, DSClerk);
     EXPECT_TRUE(h.g.s.HasMints);
@@ -451,7 +452,7 @@ TEST(HotspotEffects, FurnitureNeverChangesTheGame) {
     for (const Row& r : rows) {
         Harness h;
         h.Boot();
-        h.g.AddItem(item::Ring);
+        h.g.inventory().AddItem(item::Ring);
         h.GoTo(r.room);
         for (int verb : {VerbLook, VerbTake, VerbUse, VerbInventory, VerbTalk}) {
             h.Verb(verb);
@@ -467,11 +468,11 @@ TEST(HotspotEffects, FurnitureNeverChangesTheGame) {
 }
 
 TEST(HotspotTables, EveryObjectAnswersEveryVerbOnce) {
-    for (const ResponseTable& t : HotspotTables()) {
+    for (const auto& t : HotspotTables()) {
         for (int verb = VerbLook; verb <= VerbTalk; ++verb) {
             bool unconditional = false;
             int rows = 0;
-            for (const Response& r : t.rows) {
+            for (const auto& r : t.rows) {
                 if (r.verb != verb) continue;
                 ++rows;
                 EXPECT_TRUE((r.text != nullptr) != (r.action != nullptr)) << "row of element " << t.element;

@@ -94,7 +94,7 @@ TEST(Keyboard, TheMarkerWalksTheSceneThenThePocketAndNeverACoveredObject) {
     ASSERT_FALSE(targets.empty());
     EXPECT_EQ(targets.back(), "Inv(1)") << "what Rocco carries comes after the scene";
 
-    h.g.AddItem(item::Rose);
+    h.g.inventory().AddItem(item::Rose);
     const std::vector<int> order = PointerTargets(f);
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(Names(f, std::vector<int>(order.end() - 2, order.end())), (std::vector<std::string>{"Inv(1)", "Inv(2)"}));

@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "core/state_description.hpp"
+#include "shell/state_description.hpp"
 #include "interaction/items.hpp"
 #include "tests/support/harness.hpp"
 
@@ -178,7 +178,7 @@ TEST(MusicTable, OutcomesThatMoveTheHeroPlayWhatTheAreaTableSays) {
             Boot(h, musicOn);
             h.g.s.BreathFresh = true;
             h.g.s.WearingNewSuit = gift.closeUp != RoomGirl1;
-            h.g.AddItem(gift.item);
+            h.g.inventory().AddItem(gift.item);
             Open(h, gift.closeUp);
             ASSERT_EQ(h.g.s.CurrentRoom, gift.closeUp);
             E picture = CloseBargirl;

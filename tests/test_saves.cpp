@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "core/save_file.hpp"
-#include "core/state_description.hpp"
+#include "shell/state_description.hpp"
 #include "interaction/items.hpp"
 #include "shell/saves.hpp"
 #include "shell/windows.hpp"
@@ -201,7 +201,7 @@ TEST(SaveMenu, OnlyWhereThePlayerIsFreeToAct) {
     Harness h;
     auto allowed = [&] { return h.g.Main().menuItems[menuSave].enabled && h.g.Main().menuItems[menuLoad].enabled; };
     h.g.Start();
-    EXPECT_FALSE(h.g.SavingAllowed()) << "start window";
+    EXPECT_FALSE(h.g.shell().SavingAllowed()) << "start window";
     h.Boot();
     EXPECT_TRUE(allowed()) << "the lobby";
     ASSERT_EQ(h.g.Main().menuItems[menuSave].caption, "Save Game...");
@@ -255,7 +255,7 @@ TEST(SaveMenu, NotOnTheEndingWindow) {
     Harness h;
     std::string why;
     ASSERT_TRUE(PlayShortestPath(h, &why)) << why;
-    EXPECT_FALSE(h.g.SavingAllowed());
+    EXPECT_FALSE(h.g.shell().SavingAllowed());
     EXPECT_FALSE(h.g.Main().menuItems[menuSave].enabled);
 }
 
@@ -463,7 +463,7 @@ TEST(Loading, SaveRestartLoadAtEveryStageStillReachesTheEnding) {
     std::vector<std::string> stages;
     std::string why;
     const bool ok = PlayShortestPath(h, &why, [&](Harness& hh, const char* stage) {
-        if (!hh.g.SavingAllowed()) return;  // the ending window
+        if (!hh.g.shell().SavingAllowed()) return;  // the ending window
         const Look before = LookOf(hh.g);
         hh.SaveTo(1, stage);
         hh.Restart();

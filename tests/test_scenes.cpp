@@ -195,8 +195,8 @@ TEST(Music, MusicOnPlaysTheThemeOfTheAreaShownAndRepeatsNothing) {
         h.Menu(menuMusicOn);  // already on: the theme does not restart
         EXPECT_EQ(h.be.sounds.size(), 1u);
     }
-    EXPECT_STREQ(Game::AreaTrack(RoomGirl3), "lounge.wav");
-    EXPECT_STREQ(Game::AreaTrack(RoomBargirl), "dance.wav");
+    EXPECT_STREQ(World::AreaTrack(RoomGirl3), "lounge.wav");
+    EXPECT_STREQ(World::AreaTrack(RoomBargirl), "dance.wav");
 }
 
 TEST(NewGame, PutsEverythingBackAfterAChangedGame) {

@@ -96,7 +96,7 @@ TEST(StartWindow, StandingRulesCatchABrokenTitleSequence) {
          "\"START GAME\" shown before"},
         {"two cards at once", 3, [](Game& g) { g.F(FormId::FrmStart).elements[Title1].visible = true; },
          "start window shows 2 pictures"},
-        {"a card skipped", 1, [](Game& g) { ++g.TitlePhase; }, "title phase 3 shows the wrong card"},
+        {"a card skipped", 1, [](Game& g) { ++g.shell().TitlePhase; }, "title phase 3 shows the wrong card"},
         {"both timers", 1, [](Game& g) { g.F(FormId::FrmStart).timers[Timer2].enabled = true; },
          "title cards still running"},
         {"start window closed early", 1, [](Game& g) { g.F(FormId::FrmStart).loaded = false; },

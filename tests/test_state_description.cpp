@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "core/state_description.hpp"
+#include "shell/state_description.hpp"
 #include "tests/support/exploration.hpp"
 #include "interaction/items.hpp"
 #include "tests/support/harness.hpp"
@@ -39,8 +39,8 @@ void MidGame(Harness& h) {
     h.GoTo(RoomLobby);
     h.Use(LobbyCan);
     h.Take(Ring);
-    h.g.AddItem(item::Wine);
-    h.g.AddItem(item::Rose);
+    h.g.inventory().AddItem(item::Wine);
+    h.g.inventory().AddItem(item::Rose);
     h.GoTo(RoomBar);
     h.Use(BarGirl);
     h.Talk(CloseBargirl);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "platform/qt/qt_backend.hpp"
 #include "platform/qt/view_settings.hpp"
 

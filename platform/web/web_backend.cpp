@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/asset_files.hpp"
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "core/keyboard.hpp"
 #include "core/save_file.hpp"
 

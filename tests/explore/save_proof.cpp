@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/state_description.hpp"
+#include "shell/state_description.hpp"
 #include "shell/saves.hpp"
 #include "shell/windows.hpp"
 #include "tests/support/exploration.hpp"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             goals.push_back(static_cast<int>(head));
             continue;
         }
-        if (h.g.SavingAllowed()) {
+        if (h.g.shell().SavingAllowed()) {
             saveable.push_back(static_cast<int>(head));
             // Save, and load into a game that has just been started.
             const CheckedSave save = CheckSave(MakeSaveText(h.g, "proof", "now"));
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             fresh.Boot();
             if (!save.ok()) {
                 failSave(head, "its save is refused: " + save.problem);
-            } else if (!ApplySave(fresh.g, save)) {
+            } else if (!ApplySave(fresh.g.world(), save)) {
                 failSave(head, "its save does not load");
             } else if (StateKey(fresh.g) != key) {
                 failSave(head, "it loads as another state");

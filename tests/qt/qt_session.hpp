@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "platform/qt/qt_backend.hpp"
 
 namespace rv::testing {

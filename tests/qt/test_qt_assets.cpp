@@ -228,8 +228,8 @@ TEST(BadAssets, APictureThatBreaksAfterTheStartDrawsNothingAndTheGameGoesOn) {
         dirs.insert(dirs.begin(), cwd.Str());
         QtSession s{AssetLocator(dirs)};
         s.ToMainWindow();
-        s.game.UnloadScene(s.game.s.CurrentRoom);
-        s.game.LoadScene(RoomBar);
+        s.game.world().UnloadScene(s.game.s.CurrentRoom);
+        s.game.world().LoadScene(RoomBar);
         s.backend.Refresh();
         QWidget* client = s.backend.Client(FormId::MainForm);
         const QImage shot = client->grab().toImage();  // painting it must not fail either

@@ -101,8 +101,8 @@ TEST(Assets, UndecodablePictureDrawsNothingAndTheGameGoesOn) {
     const QPoint inScene(100, 80);
     EXPECT_NE(client->grab().toImage().pixelColor(inScene), QColor(0, 0, 64)) << "the lobby picture shows";
 
-    s.game.UnloadScene(s.game.s.CurrentRoom);
-    s.game.LoadScene(RoomBar);
+    s.game.world().UnloadScene(s.game.s.CurrentRoom);
+    s.game.world().LoadScene(RoomBar);
     s.backend.Refresh();
     EXPECT_EQ(s.game.El(Background).picture, "bar.jpg");
     EXPECT_TRUE(s.backend.Picture("bar.jpg", 1).isNull());
@@ -120,10 +120,10 @@ TEST(Assets, ScenePicturesAreDecodedOnce) {
     const int afterLobby = s.backend.SceneDecodes();
     EXPECT_EQ(afterLobby, 1);
     for (int i = 0; i < 3; ++i) {
-        s.game.UnloadScene(s.game.s.CurrentRoom);
-        s.game.LoadScene(RoomBar);
-        s.game.UnloadScene(s.game.s.CurrentRoom);
-        s.game.LoadScene(RoomLobby);
+        s.game.world().UnloadScene(s.game.s.CurrentRoom);
+        s.game.world().LoadScene(RoomBar);
+        s.game.world().UnloadScene(s.game.s.CurrentRoom);
+        s.game.world().LoadScene(RoomLobby);
         s.backend.Refresh();
     }
     EXPECT_EQ(s.backend.SceneDecodes(), 2);

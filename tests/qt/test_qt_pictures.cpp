@@ -22,8 +22,8 @@ ui::ImageView* View(QtSession& s, int element) {
 }
 
 void WalkTo(QtSession& s, int room) {
-    s.game.UnloadScene(s.game.s.CurrentRoom);
-    s.game.LoadScene(room);
+    s.game.world().UnloadScene(s.game.s.CurrentRoom);
+    s.game.world().LoadScene(room);
     s.backend.Refresh();
 }
 

@@ -153,7 +153,7 @@ TEST(QtWindows, DoubleClickIsOneClickOnPicturesAndLabelsAndTwoOnButtons) {
     s.ToMainWindow();
     QWidget* client = s.backend.Client(FormId::MainForm);
     s.game.s.HasLotteryTicket = true;
-    s.game.AddItem("Lottery Ticket");
+    s.game.inventory().AddItem("Lottery Ticket");
     s.ClickElement(FormId::MainForm, CmdUse);
     // One double click on the ticket's slot scratches it once; a second click
     // would have used the winning ticket at once.
@@ -170,7 +170,7 @@ TEST(QtWindows, DoubleClickIsOneClickOnPicturesAndLabelsAndTwoOnButtons) {
     EXPECT_NE(s.game.Caption(Comments), scratched) << "a single click now answers differently";
 
     // "Next >>" is a button: a double click pages two lines.
-    s.game.LoadScene(RoomBargirl);
+    s.game.world().LoadScene(RoomBargirl);
     s.ClickElement(FormId::MainForm, CmdTalk);
     s.ClickElement(FormId::MainForm, CloseBargirl);
     ASSERT_EQ(s.game.s.LineIndex, 2);

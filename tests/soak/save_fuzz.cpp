@@ -28,7 +28,7 @@ std::vector<std::string> RealSaves() {
     Harness h;
     std::string why;
     PlayShortestPath(h, &why, [&](Harness& hh, const char* stage) {
-        if (!hh.g.SavingAllowed()) return;
+        if (!hh.g.shell().SavingAllowed()) return;
         saves.push_back(MakeSaveText(hh.g, stage, "2026-12-13 21:45"));
         // The same place with the music off, and one light-show step on.
         hh.Menu(menuMusicOff);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         ++accepted;
         Harness fresh;
         fresh.Boot();
-        if (!ApplySave(fresh.g, c)) return fail("accepted but does not load");
+        if (!ApplySave(fresh.g.world(), c)) return fail("accepted but does not load");
         const auto bad = InvariantViolations(fresh.g);
         if (!bad.empty()) return fail("accepted, and the loaded game breaks a rule: " + bad.front());
         const CheckedSave again = CheckSave(MakeSaveText(fresh.g, c.name, c.when));

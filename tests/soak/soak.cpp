@@ -30,8 +30,9 @@
 
 #include <unistd.h>  // mkdtemp
 
-#include "core/state_description.hpp"
-#include "interaction/responses.hpp"
+#include "shell/state_description.hpp"
+#include "dialogue/dialogue.hpp"
+#include "interaction/inventory.hpp"
 #include "shell/windows.hpp"
 #include "tests/support/exploration.hpp"
 #include "tests/support/guide.hpp"
@@ -61,7 +62,7 @@ std::string Fingerprint(const Game& g) {
     std::string out = StateKey(g);
     out += '|' + g.Caption(Comments) + '|' + g.Caption(Dialog1) + '|' + g.Caption(Dialog2) + '|';
     for (int i = 0; i < kFormCount; ++i) out += g.F(AnyForm(i)).loaded ? '1' : '0';
-    out += '|' + std::to_string(g.TitlePhase);
+    out += '|' + std::to_string(g.shell().TitlePhase);
     return out;
 }
 
@@ -208,8 +209,7 @@ struct Walk {
         if ((tryVerb || roll < 8) && f == FormId::MainForm) {
             // A verb, and (next) one of the objects in view: what a player
             // does in a new place.
-            static const E verbs[] = {CmdLook, CmdTake, CmdUse, CmdTalk, CmdInv};
-            PressByMouse(f, verbs[Pick(5)]);
+            PressByMouse(f, kVerbButtons[Pick(5)].button);
             tryHotspot = true;
         } else if (roll < 30) {
             // Mostly on what can take a click, sometimes on anything at all.
@@ -363,12 +363,12 @@ int Report(const Tally& t) {
     std::string fewestName;
     std::vector<std::string> never;
     std::printf("response rows, sessions in which each answered:\n");
-    auto walkTables = [&](std::span<const ResponseTable> tables) {
-        for (const ResponseTable& table : tables) {
+    auto walkTables = [&](auto tables) {
+        for (const auto& table : tables) {
             const std::string& name = names.g.El(table.element).name;
             std::printf("  %-13s", name.c_str());
             int row = 0;
-            for (const Response& r : table.rows) {
+            for (const auto& r : table.rows) {
                 (void)r;
                 const auto it = t.rows.find({tableId, row});
                 const long n = it == t.rows.end() ? 0 : it->second;

@@ -7,8 +7,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "core/state_description.hpp"
-#include "interaction/responses.hpp"
+#include "shell/state_description.hpp"
+#include "dialogue/dialogue.hpp"
+#include "interaction/inventory.hpp"
 #include "tests/support/harness.hpp"
 
 namespace rv::test {
@@ -171,10 +172,10 @@ Exploration Explore(std::FILE* log) {
     std::set<std::pair<int, int>> answered;
     for (const auto& r : h.g.RowsAnswered()) answered.insert(r);
     int tableId = 0;
-    auto checkTables = [&](std::span<const ResponseTable> tables) {
-        for (const ResponseTable& t : tables) {
+    auto checkTables = [&](auto tables) {
+        for (const auto& t : tables) {
             int row = 0;
-            for (const Response& r : t.rows) {
+            for (const auto& r : t.rows) {
                 if (!answered.count({tableId, row})) {
                     std::fprintf(log, "FAIL: row %d (verb %d) of %s never answered\n", row, r.verb,
                                  h.g.El(t.element).name.c_str());

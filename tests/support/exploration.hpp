@@ -2,7 +2,7 @@
 // by every click on everything clickable (under whatever verb is current, the
 // verb buttons included), the light-show tick, the music menu and a confirmed
 // restart, and the set of those states from which the ending can still be
-// reached without a restart. A state is its key (core/state_description.hpp).
+// reached without a restart. A state is its key (shell/state_description.hpp).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 
 namespace rv::test {
 

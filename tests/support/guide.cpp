@@ -22,15 +22,7 @@ std::string HeldName(const Game& g) {
     return g.s.SelectedSlot > 0 ? g.Caption(Inv(g.s.SelectedSlot)) : std::string();
 }
 
-E VerbButton(int verb) {
-    switch (verb) {
-        case VerbLook: return CmdLook;
-        case VerbTake: return CmdTake;
-        case VerbUse: return CmdUse;
-        case VerbInventory: return CmdInv;
-        default: return CmdTalk;
-    }
-}
+E VerbButton(int verb) { return static_cast<E>(ButtonOfVerb(verb)); }
 
 // The verb first, then the object.
 GuideStep Under(const Game& g, int verb, E target) {

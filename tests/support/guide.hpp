@@ -5,7 +5,7 @@
 // (every conversation, the ending) is reached in the long run.
 #pragma once
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 
 namespace rv::test {
 

@@ -40,14 +40,8 @@ void Harness::MoveOverScene() {
 }
 
 void Harness::Verb(int verb) {
-    switch (verb) {
-        case VerbLook: ClickEl(CmdLook); break;
-        case VerbTake: ClickEl(CmdTake); break;
-        case VerbUse: ClickEl(CmdUse); break;
-        case VerbTalk: ClickEl(CmdTalk); break;
-        case VerbInventory: ClickEl(CmdInv); break;
-        default: break;
-    }
+    const int button = ButtonOfVerb(verb);
+    if (button >= 0) ClickEl(static_cast<E>(button));
 }
 
 int Harness::SlotOf(const std::string& name) const {
@@ -102,7 +96,7 @@ void Harness::LoadFrom(int slot) {
 void Harness::MeetJennifer(const char* item) {
     g.s.DoormanAdmits = true;
     Verb(VerbLook);
-    g.AddItem(item);
+    g.inventory().AddItem(item);
     GoTo(RoomLoungeB);
     Use(Lgirl);
     Talk(CloseGirl3);
@@ -228,7 +222,7 @@ void StartWindowViolations(const Game& g, const std::function<void(std::string)>
     const Form& f = g.F(FormId::FrmStart);
     auto shown = [&](int e) { return f.elements[e].visible; };
     const bool titles = f.timers[EventTimer].enabled, leaving = f.timers[Timer2].enabled;
-    const int phase = g.TitlePhase;
+    const int phase = g.shell().TitlePhase;
     int pictures = 0;
     for (int e : {TitleLoad, Title1, Title2, Title3}) pictures += shown(e) ? 1 : 0;
     if (pictures > 1) fail("start window shows " + std::to_string(pictures) + " pictures at once");
@@ -328,11 +322,10 @@ std::vector<std::string> InvariantViolations(const Game& g) {
     if (s.ItemCount > 3) fail("more than three items held");
 
     // Verbs: the current one is cyan, the rest light grey.
-    const E buttons[] = {CmdLook, CmdTake, CmdUse, CmdInv, CmdTalk};
-    for (int v = 1; v <= 5; ++v) {
-        const auto& c = g.El(buttons[v - 1]).backColor;
-        const Rgb want = v == s.CurrentVerb ? kCyan : kLightGrey;
-        if (!c || !(*c == want)) fail("verb button colour wrong for verb " + std::to_string(v));
+    for (const VerbButton& b : kVerbButtons) {
+        const auto& c = g.El(b.button).backColor;
+        const Rgb want = b.verb == s.CurrentVerb ? kCyan : kLightGrey;
+        if (!c || !(*c == want)) fail("verb button colour wrong for verb " + std::to_string(b.verb));
     }
     if (!talking && (!g.El(CmdLook).enabled || !g.El(CmdTake).enabled || !g.El(CmdUse).enabled))
         fail("a verb button is disabled outside a conversation");

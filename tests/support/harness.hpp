@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "platform/headless/headless_backend.hpp"
 
 namespace rv::test {

@@ -28,7 +28,8 @@
 #include "dialogue/scripts.hpp"
 #include "dialogue/texts.hpp"
 #include "interaction/items.hpp"
-#include "interaction/responses.hpp"
+#include "dialogue/dialogue.hpp"
+#include "interaction/inventory.hpp"
 #include "interaction/texts.hpp"
 #include "platform/qt/form_window.hpp"
 #include "platform/qt/game_text.hpp"
@@ -51,10 +52,13 @@ const char* const kItems[] = {item::Coupon,     item::Wine, item::Ticket, item::
 // Every answer the game writes into the message area.
 std::vector<std::string> MessageAreaTexts() {
     std::vector<std::string> texts;
-    for (auto tables : {HotspotTables(), CloseUpTables()})
-        for (const ResponseTable& t : tables)
-            for (const Response& r : t.rows)
+    auto collect = [&](auto tables) {
+        for (const auto& t : tables)
+            for (const auto& r : t.rows)
                 if (r.text) texts.push_back(r.text);
+    };
+    collect(HotspotTables());
+    collect(CloseUpTables());
     namespace it = txt::item;
     for (const char* t : {it::CouponLook, it::CouponUse, it::WineLook, it::WineUse, it::TicketLook, it::TicketScratch,
                           it::WinningLook, it::WinningUse, it::MintsLook, it::CardLook, it::CardUse, it::RingLook,

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "tests/qt/qt_session.hpp"
 
 int main(int argc, char** argv) {

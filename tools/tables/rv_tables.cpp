@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/asset_files.hpp"
-#include "core/game.hpp"
+#include "game/game.hpp"
 #include "interaction/items.hpp"
 #include "scenes/room_texts.hpp"
 #include "scenes/scene_table.hpp"
@@ -325,7 +325,7 @@ std::string Dump() {
                     j.Key("room"), j.I(s.room);
                     j.Key("name"), j.S(RoomName(s.room));
                     j.Key("picture"), j.S(s.picture);
-                    j.Key("music"), j.S(Game::AreaTrack(s.room));
+                    j.Key("music"), j.S(World::AreaTrack(s.room));
                     j.Obj("arrows", [&] {
                         j.Key("LeftButton"), j.S(ArrowName(s.left));
                         j.Key("RightButton"), j.S(ArrowName(s.right));
@@ -349,7 +349,7 @@ std::string Dump() {
                     j.Key("room"), j.I(c.room);
                     j.Key("name"), j.S(RoomName(c.room));
                     j.Key("picture"), j.S(kCloseUpPicture);
-                    j.Key("music"), j.S(Game::AreaTrack(c.room));
+                    j.Key("music"), j.S(World::AreaTrack(c.room));
                     j.Key("home"), j.S(RoomName(c.home));
                     j.Key("girl"), j.S(e.name);
                     SceneRect(j, bg, e);

@@ -1,4 +1,4 @@
-#include "core/state_description.hpp"
+#include "shell/state_description.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -23,7 +23,7 @@ const char* const kPictureValues[] = {"",           "bar.jpg",      "lobby.jpg",
 constexpr int kCanHome = 3840, kCanMoved = kLobbyCanMovedLeft;
 constexpr int kDoormanHome = 4440, kDoormanMoved = kLdoormanMovedLeft;
 
-bool Talking(const Game& g) { return g.El(CmdNext).visible || g.El(CmdOK).visible; }
+bool Talking(const Stage& g) { return g.El(CmdNext).visible || g.El(CmdOK).visible; }
 
 int IndexOf(std::span<const char* const> values, const std::string& text) {
     for (size_t i = 0; i < values.size(); ++i)
@@ -39,28 +39,28 @@ int LongestScript() {
 
 struct Accessor {
     StateField field;
-    std::function<int(const Game&)> get;
-    std::function<void(Game&, int)> set;
-    bool (*live)(const Game&) = nullptr;  // null: always live
+    std::function<int(const Stage&)> get;
+    std::function<void(Stage&, int)> set;
+    bool (*live)(const Stage&) = nullptr;  // null: always live
     StateField idle = {};                 // the same field, not live
-    bool Live(const Game& g) const { return !live || live(g); }
-    const StateField& As(const Game& g) const { return Live(g) ? field : idle; }
+    bool Live(const Stage& g) const { return !live || live(g); }
+    const StateField& As(const Stage& g) const { return Live(g) ? field : idle; }
 };
 
 const std::vector<Accessor>& Fields() {
     static const std::vector<Accessor> fields = [] {
         std::vector<Accessor> f;
         auto num = [&](const char* name, std::int16_t GameState::*m, int lo, int hi,
-                       bool (*live)(const Game&) = nullptr) {
+                       bool (*live)(const Stage&) = nullptr) {
             f.push_back({{name, lo, hi, {}, true},
-                         [m](const Game& g) { return int(g.s.*m); },
-                         [m](Game& g, int v) { g.s.*m = static_cast<std::int16_t>(v); },
+                         [m](const Stage& g) { return int(g.s.*m); },
+                         [m](Stage& g, int v) { g.s.*m = static_cast<std::int16_t>(v); },
                          live});
         };
         auto flag = [&](const char* name, bool GameState::*m) {
             f.push_back({{name, 0, 1, {}, true},
-                         [m](const Game& g) { return int(g.s.*m); },
-                         [m](Game& g, int v) { g.s.*m = v != 0; },
+                         [m](const Stage& g) { return int(g.s.*m); },
+                         [m](Stage& g, int v) { g.s.*m = v != 0; },
                          nullptr});
         };
         // The game state. Before the first new game the ids are 0.
@@ -98,62 +98,62 @@ const std::vector<Accessor>& Fields() {
         for (int e = 0; e < kMainElementCount; ++e) {
             const std::string& name = designed.elements[e].name;
             f.push_back({{name + ".visible", 0, 1, {}, true},
-                         [e](const Game& g) { return int(g.Main().elements[e].visible); },
-                         [e](Game& g, int v) { g.Main().elements[e].visible = v != 0; },
+                         [e](const Stage& g) { return int(g.Main().elements[e].visible); },
+                         [e](Stage& g, int v) { g.Main().elements[e].visible = v != 0; },
                          nullptr});
             f.push_back({{name + ".enabled", 0, 1, {}, true},
-                         [e](const Game& g) { return int(g.Main().elements[e].enabled); },
-                         [e](Game& g, int v) { g.Main().elements[e].enabled = v != 0; },
+                         [e](const Stage& g) { return int(g.Main().elements[e].enabled); },
+                         [e](Stage& g, int v) { g.Main().elements[e].enabled = v != 0; },
                          nullptr});
         }
         for (int i = 1; i <= 6; ++i) {
             const E slot = Inv(i);
             const std::string name = designed.elements[slot].name;
             f.push_back({{name + ".caption", 0, int(std::size(kItemValues)) - 1, kItemValues, true},
-                         [slot](const Game& g) { return IndexOf(kItemValues, g.Caption(slot)); },
-                         [slot](Game& g, int v) { g.SetCaption(slot, kItemValues[v]); },
+                         [slot](const Stage& g) { return IndexOf(kItemValues, g.Caption(slot)); },
+                         [slot](Stage& g, int v) { g.SetCaption(slot, kItemValues[v]); },
                          nullptr});
             // The frame marks the item in hand.
             f.push_back({{name + ".border", 0, 1, {}, true},
-                         [slot](const Game& g) { return g.El(slot).borderStyle; },
-                         [slot](Game& g, int v) { g.SetBorder(slot, v); },
+                         [slot](const Stage& g) { return g.El(slot).borderStyle; },
+                         [slot](Stage& g, int v) { g.SetBorder(slot, v); },
                          nullptr});
         }
         f.push_back({{"CmdInv.caption", 0, int(std::size(kItemValues)) - 1, kItemValues, true},
-                     [](const Game& g) { return IndexOf(kItemValues, g.Caption(CmdInv)); },
-                     [](Game& g, int v) { g.SetCaption(CmdInv, kItemValues[v]); },
+                     [](const Stage& g) { return IndexOf(kItemValues, g.Caption(CmdInv)); },
+                     [](Stage& g, int v) { g.SetCaption(CmdInv, kItemValues[v]); },
                      nullptr});
         f.push_back({{"Background.picture", 0, int(std::size(kPictureValues)) - 1, kPictureValues, true},
-                     [](const Game& g) { return IndexOf(kPictureValues, g.El(Background).picture); },
-                     [](Game& g, int v) {
+                     [](const Stage& g) { return IndexOf(kPictureValues, g.El(Background).picture); },
+                     [](Stage& g, int v) {
                          if (g.El(Background).picture == kPictureValues[v]) return;
                          if (v == 0) g.El(Background).picture.clear();
                          else g.LoadBackground(kPictureValues[v]);
                      },
                      nullptr});
         f.push_back({{"LobbyCan.left", kCanHome, kCanMoved, {}, true},
-                     [](const Game& g) { return g.El(LobbyCan).left; },
-                     [](Game& g, int v) { g.MoveLeft(LobbyCan, v); },
+                     [](const Stage& g) { return g.El(LobbyCan).left; },
+                     [](Stage& g, int v) { g.MoveLeft(LobbyCan, v); },
                      nullptr});
         f.push_back({{"Ldoorman.left", kDoormanHome, kDoormanMoved, {}, true},
-                     [](const Game& g) { return g.El(Ldoorman).left; },
-                     [](Game& g, int v) { g.MoveLeft(Ldoorman, v); },
+                     [](const Stage& g) { return g.El(Ldoorman).left; },
+                     [](Stage& g, int v) { g.MoveLeft(Ldoorman, v); },
                      nullptr});
         for (int item : {int(menuMusicOn), int(menuMusicOff)}) {
             f.push_back({{designed.menuItems[item].name + ".checked", 0, 1, {}, true},
-                         [item](const Game& g) { return int(g.MenuChecked(item)); },
-                         [item](Game& g, int v) { g.SetMenuChecked(item, v != 0); },
+                         [item](const Stage& g) { return int(g.MenuChecked(item)); },
+                         [item](Stage& g, int v) { g.SetMenuChecked(item, v != 0); },
                          nullptr});
         }
         for (int t : {int(DFTimer), int(ResetTimer)}) {
             f.push_back({{designed.timers[t].name + ".enabled", 0, 1, {}, true},
-                         [t](const Game& g) { return int(g.Main().timers[t].enabled); },
-                         [t](Game& g, int v) { g.Main().timers[t].enabled = v != 0; },
+                         [t](const Stage& g) { return int(g.Main().timers[t].enabled); },
+                         [t](Stage& g, int v) { g.Main().timers[t].enabled = v != 0; },
                          nullptr});
         }
         f.push_back({{"FrmEnd.loaded", 0, 1, {}, true},
-                     [](const Game& g) { return int(g.F(FormId::FrmEnd).loaded); },
-                     [](Game& g, int v) {
+                     [](const Stage& g) { return int(g.F(FormId::FrmEnd).loaded); },
+                     [](Stage& g, int v) {
                          Form& end = g.F(FormId::FrmEnd);
                          if (end.loaded == (v != 0)) return;
                          end = MakeForm(FormId::FrmEnd);
@@ -170,10 +170,8 @@ const std::vector<Accessor>& Fields() {
 }
 
 // What follows from the fields and is not stored in them.
-void Settle(Game& g) {
-    for (E b : {CmdLook, CmdTake, CmdUse, CmdTalk, CmdInv}) g.SetBack(b, kLightGrey);
-    const E current[] = {CmdLook, CmdLook, CmdTake, CmdUse, CmdInv, CmdTalk};
-    if (g.s.CurrentVerb >= 1 && g.s.CurrentVerb <= VerbTalk) g.SetBack(current[g.s.CurrentVerb], kCyan);
+void Settle(Stage& g) {
+    for (const VerbButton& b : kVerbButtons) g.SetBack(b.button, b.verb == g.s.CurrentVerb ? kCyan : kLightGrey);
     g.SetCaption(Comments, " ");
     // While a conversation runs the labels show the line last shown.
     const auto lines = ScriptFor(g.s.ConversationId);
@@ -194,11 +192,11 @@ int Bits(const StateField& f) { return std::bit_width(static_cast<unsigned>(f.hi
 std::span<const char* const> ItemCaptionValues() { return kItemValues; }
 std::span<const char* const> BackgroundPictureValues() { return kPictureValues; }
 
-void ReadStateFields(const Game& g, const std::function<void(const StateField&, int)>& visit) {
+void ReadStateFields(const Stage& g, const std::function<void(const StateField&, int)>& visit) {
     for (const Accessor& a : Fields()) visit(a.As(g), a.get(g));
 }
 
-bool WriteStateFields(Game& g, const std::function<void(const StateField&, int&)>& visit) {
+bool WriteStateFields(Stage& g, const std::function<void(const StateField&, int&)>& visit) {
     const auto& fields = Fields();
     std::vector<int> values;
     values.reserve(fields.size());
@@ -214,7 +212,7 @@ bool WriteStateFields(Game& g, const std::function<void(const StateField&, int&)
     return true;
 }
 
-std::vector<std::string> FieldsOutOfRange(const Game& g) {
+std::vector<std::string> FieldsOutOfRange(const Stage& g) {
     std::vector<std::string> out;
     ReadStateFields(g, [&](const StateField& f, int v) {
         if (f.live && (v < f.lo || v > f.hi))
@@ -224,7 +222,7 @@ std::vector<std::string> FieldsOutOfRange(const Game& g) {
     return out;
 }
 
-std::string StateKey(const Game& g) {
+std::string StateKey(const Stage& g) {
     std::string key;
     unsigned acc = 0;
     int used = 0;
@@ -246,7 +244,7 @@ std::string StateKey(const Game& g) {
     return key;
 }
 
-bool RestoreStateKey(Game& g, const std::string& key) {
+bool RestoreStateKey(Stage& g, const std::string& key) {
     // The exploration restores hundreds of thousands of times: decode straight
     // into the fields rather than through the general visitor.
     const auto& fields = Fields();

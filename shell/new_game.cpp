@@ -1,9 +1,9 @@
 // A fresh game: the main window's Load, and the end of every restart.
-#include "core/game.hpp"
+#include "shell/shell.hpp"
 
 namespace rv {
 
-void Game::NewGame() {
+void Shell::NewGame() {
     SelectVerb(VerbLook);
 
     s.DoormanAdmits = false;
@@ -57,8 +57,8 @@ void Game::NewGame() {
     SetMenuChecked(menuMusicOn, true);
     SetMenuChecked(menuMusicOff, false);
 
-    LoadLobby();
-    PlayAreaMusic("dance.wav");
+    world_.LoadScene(RoomLobby);
+    world_.PlayAreaMusic(World::AreaTrack(RoomLobby));
 }
 
 }  // namespace rv

@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
+#include "core/stage.hpp"
 
 namespace rv {
 
@@ -56,24 +56,24 @@ std::span<const char* const> ItemCaptionValues();
 std::span<const char* const> BackgroundPictureValues();
 
 // Every field, in a fixed order, with the game's current values.
-void ReadStateFields(const Game& g, const std::function<void(const StateField&, int)>& visit);
+void ReadStateFields(const Stage& g, const std::function<void(const StateField&, int)>& visit);
 
 // Asks the visitor for every field's value in the same order and, if all lie in
 // range, puts them into the game. Returns false (game untouched) otherwise.
-bool WriteStateFields(Game& g, const std::function<void(const StateField&, int&)>& visit);
+bool WriteStateFields(Stage& g, const std::function<void(const StateField&, int&)>& visit);
 
 // The live fields whose value lies outside their range (a text no value name
 // matches, an id past the table), one line each; empty when all fit.
-std::vector<std::string> FieldsOutOfRange(const Game& g);
+std::vector<std::string> FieldsOutOfRange(const Stage& g);
 
 // The fields as a compact byte string: two games with equal keys behave alike
 // under every later event. Fields that are not live count as their `lo`. A
 // value out of range is packed as the nearest end of its range, so check
 // FieldsOutOfRange where that can happen.
-std::string StateKey(const Game& g);
+std::string StateKey(const Stage& g);
 
 // Puts a game into the state a key from StateKey describes. False if the key
 // is not one StateKey could have made (wrong length or a value out of range).
-bool RestoreStateKey(Game& g, const std::string& key);
+bool RestoreStateKey(Stage& g, const std::string& key);
 
 }  // namespace rv
