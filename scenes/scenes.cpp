@@ -110,8 +110,12 @@ void World::ChangeScene(int to) {
     const AreaRow& from = AreaOf(s.CurrentRoom);
     const AreaRow& into = AreaOf(to);
     const bool newArea = &from != &into;
-    if (newArea && into.silencedOnEntry) StopSound();
+    // The scene left closes before the old theme stops: Dawn's close-up puts
+    // the dance floor's picture back as it closes, and only then does the
+    // club's music stop for the drive to the store. Leaving a place asks
+    // nothing of the machine, so for a door the order makes no difference.
     UnloadScene(s.CurrentRoom);
+    if (newArea && into.silencedOnEntry) StopSound();
     LoadScene(to);
     if (newArea) PlayAreaMusic(into.theme);
 }

@@ -291,5 +291,25 @@ TEST(Dispatch, ATickQueuedForATimerThatWasSwitchedOffDoesNotRun) {
     EXPECT_TRUE(InvariantViolations(h.g).empty());
 }
 
+TEST(Dispatch, ATickThatCameWhileItsTimerWasOffWaitsForAFreshInterval) {
+    // Loading a dance-floor save from the lobby switches the light show on
+    // inside the handler; a tick delivered under the question, while the
+    // lights were off, must not step them the moment the handler returns.
+    Harness h;
+    h.Boot();
+    h.GoTo(RoomDance);
+    h.SaveTo(1, "Dancing");
+    h.GoTo(RoomLobby);
+    ASSERT_FALSE(h.g.Main().timers[DFTimer].enabled);
+    h.be.duringBox = [](void* c) { static_cast<Harness*>(c)->TickMain(DFTimer); };
+    h.be.duringBoxCtx = &h;
+    h.LoadFrom(1);
+    h.be.duringBox = nullptr;
+    ASSERT_EQ(h.g.s.CurrentRoom, RoomDance);
+    EXPECT_TRUE(h.g.Main().timers[DFTimer].enabled);
+    EXPECT_TRUE(h.g.El(DFLights1).visible) << "the lights stand as saved";
+    EXPECT_FALSE(h.g.El(DFLights2).visible);
+}
+
 }  // namespace
 }  // namespace rv::test
