@@ -22,6 +22,8 @@ enum Room : std::int16_t {
     RoomGirl3 = 12,
     RoomBargirl = 13,
 };
+// The highest room id; a new room takes the next number and its place here.
+inline constexpr int kLastRoom = RoomBargirl;
 
 // Verb ids: which verb button is chosen.
 enum Verb : std::int16_t {
@@ -49,6 +51,8 @@ enum Conversation : std::int16_t {
     ConvGirl3Again = 13,
     ConvGirl3Rose = 14,
 };
+// The highest conversation id; a new conversation takes the next number and its place here.
+inline constexpr int kLastConversation = ConvGirl3Rose;
 
 // Before the first NewGame every field is 0 / false.
 struct GameState {

@@ -209,4 +209,9 @@ Form MakeMainForm() {
     return f;
 }
 
+int DesignedLeft(E e) {
+    static const Form designed = MakeMainForm();
+    return designed.elements[e].left;
+}
+
 }  // namespace rv

@@ -56,16 +56,23 @@ enum MainMenuItem : int {
 };
 
 // Where the two objects that move stand once moved, in twips from the window's
-// left: the trash can pushed off the ring, the doorman stepped aside.
+// left: the trash can pushed off the ring, the doorman stepped aside. Their
+// home is their designed place (DesignedLeft).
 inline constexpr int kLobbyCanMovedLeft = 4700;
 inline constexpr int kLdoormanMovedLeft = 5320;
 struct MovedPlace {
     E element;
     int left;
+    bool GameState::*moved;  // the flag that says it stands moved
 };
-inline constexpr MovedPlace kMovedPlaces[] = {{LobbyCan, kLobbyCanMovedLeft}, {Ldoorman, kLdoormanMovedLeft}};
+inline constexpr MovedPlace kMovedPlaces[] = {
+    {LobbyCan, kLobbyCanMovedLeft, &GameState::TrashCanMoved},
+    {Ldoorman, kLdoormanMovedLeft, &GameState::DoormanAdmits},
+};
 
 // Designed state of the main window; Load has not run.
 Form MakeMainForm();
+// An element's left edge as designed, before the story moves anything.
+int DesignedLeft(E e);
 
 }  // namespace rv

@@ -69,7 +69,7 @@ void TakeCard(Inventory& g) {
 void EnterLounge(Inventory& g) { g.world().ChangeScene(RoomLoungeB); }
 void ShowPass(Inventory& g) {
     g.stage().s.DoormanAdmits = true;
-    g.stage().MoveLeft(Ldoorman, 5320);
+    g.stage().MoveLeft(Ldoorman, kLdoormanMovedLeft);
     g.stage().ShowMessageBox(txt::doorman::PassBox, "Right this way, sir!");
 }
 void OpenLoungeGirl(Inventory& g) { g.world().ChangeScene(RoomGirl3); }

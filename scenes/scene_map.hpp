@@ -14,4 +14,10 @@ std::vector<int> RoomsNextTo(int room);
 // The picture the main window shows behind `room`; "" for no place.
 std::string BackgroundOf(int room);
 
+// The place a close-up is entered from and goes back to; a place is its own.
+int HomeOf(int room);
+
+// What the save slots call a place or a close-up; "" for no place.
+std::string PlaceName(int room);
+
 }  // namespace rv

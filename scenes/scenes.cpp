@@ -24,6 +24,7 @@ struct Conditional {
 
 struct PlaceRow {
     int room;
+    const char* name;   // what the save slots call the place
     const char* picture;
     ArrowSet left, right, down;
     std::initializer_list<E> fixed;
@@ -49,33 +50,33 @@ bool MintsForSale(const GameState& s) { return !s.HasMints; }
 using A = ArrowSet;
 // clang-format off
 const PlaceRow kPlaces[] = {
- // room            picture        Left     Right    Down     fixed hotspots                                conditional hotspots (ticket before the girl)                  light show  arrows back
- {RoomBar,        "bar.jpg",      A::Hide, A::Show, A::Hide, {BarBartender, BarAshtray, BarPool, BarFront}, {{ticket, TicketLies, TicketLies}, {BarGirl, BarGirlThere, BarGirlThere}}, false,      false},
- {RoomLobby,      "lobby.jpg",    A::Show, A::Show, A::Show, {LobbyCan},                                    {{Ring, RingLies, RingLies}},                                         false,      false},
- {RoomDance,      "dance.bmp",    A::Show, A::Hide, A::Hide, {},                                            {{DFgirl1, Girl1There, Girl1There}, {DFgirl2, Girl2There, Girl2There}}, true,       false},
- {RoomDrugstoreA, "dsfront.jpg",  A::Hide, A::Show, A::Hide, {DSdoor},                                      {{RoseMan, RoseManWaits, NoRoseYet}},                                 false,      false},
- {RoomStreet,     "street.jpg",   A::Show, A::Show, A::Hide, {StrDoor},                                     {{StrMan, CouponManThere, CouponManThere}},                           false,      false},
- {RoomClothing,   "clothes.jpg",  A::Show, A::Show, A::Hide, {CSdoor},                                      {{creditcard, CardLies, CardLies}},                                   false,      false},
- {RoomLounge,     "lounge.bmp",   A::Show, A::Hide, A::Hide, {Ldoor, Ldoorman},                             {},                                                                   false,      false},
- {RoomDrugstoreB, "dsinside.jpg", A::Hide, A::Hide, A::Show, {DSClerk, DSrack, DScounter, DSsign},          {{Mints, MintsForSale, MintsForSale}},                                false,      false},
- {RoomLoungeB,    "lounge2.bmp",  A::Hide, A::Hide, A::Show, {Lgirl},                                       {},                                                                   false,      true},
+ // room            name                          picture        Left     Right    Down     fixed hotspots                                conditional hotspots (ticket before the girl)                  light show  arrows back
+ {RoomBar,        "The Bar",                    "bar.jpg",      A::Hide, A::Show, A::Hide, {BarBartender, BarAshtray, BarPool, BarFront}, {{ticket, TicketLies, TicketLies}, {BarGirl, BarGirlThere, BarGirlThere}}, false,      false},
+ {RoomLobby,      "Front Lobby",                "lobby.jpg",    A::Show, A::Show, A::Show, {LobbyCan},                                    {{Ring, RingLies, RingLies}},                                         false,      false},
+ {RoomDance,      "Dance Floor",                "dance.bmp",    A::Show, A::Hide, A::Hide, {},                                            {{DFgirl1, Girl1There, Girl1There}, {DFgirl2, Girl2There, Girl2There}}, true,       false},
+ {RoomDrugstoreA, "Outside the 24-Hour Store",  "dsfront.jpg",  A::Hide, A::Show, A::Hide, {DSdoor},                                      {{RoseMan, RoseManWaits, NoRoseYet}},                                 false,      false},
+ {RoomStreet,     "Street Outside the Club",    "street.jpg",   A::Show, A::Show, A::Hide, {StrDoor},                                     {{StrMan, CouponManThere, CouponManThere}},                           false,      false},
+ {RoomClothing,   "Clothing Store",             "clothes.jpg",  A::Show, A::Show, A::Hide, {CSdoor},                                      {{creditcard, CardLies, CardLies}},                                   false,      false},
+ {RoomLounge,     "Lounge Entrance",            "lounge.bmp",   A::Show, A::Hide, A::Hide, {Ldoor, Ldoorman},                             {},                                                                   false,      false},
+ {RoomDrugstoreB, "Inside the 24-Hour Store",   "dsinside.jpg", A::Hide, A::Hide, A::Show, {DSClerk, DSrack, DScounter, DSsign},          {{Mints, MintsForSale, MintsForSale}},                                false,      false},
+ {RoomLoungeB,    "Inside the Lounge",          "lounge2.bmp",  A::Hide, A::Hide, A::Show, {Lgirl},                                       {},                                                                   false,      true},
 };
 
 struct CloseUpRow {
     int room;
+    const char* name;         // what the save slots call the close-up
     E girl;
     ArrowSet left, right;     // as the close-up's Load sets them
-    int home;                 // the place the close-up belongs to
-    const char* homePicture;
+    int home;                 // the place the close-up belongs to; its picture comes back on the way out
     bool homeShowsLeft;       // the close-up's Unload shows LeftButton (else hides it)
 };
 
 const CloseUpRow kCloseUps[] = {
- // room          girl          Left     Right    home         picture        Left shown on the way out
- {RoomGirl1,    CloseGirl1,   A::Hide, A::Keep, RoomDance,   "dance.bmp",   true},
- {RoomGirl2,    CloseGirl2,   A::Hide, A::Keep, RoomDance,   "dance.bmp",   true},
- {RoomGirl3,    CloseGirl3,   A::Hide, A::Keep, RoomLoungeB, "lounge2.bmp", false},
- {RoomBargirl,  CloseBargirl, A::Keep, A::Hide, RoomBar,     "bar.jpg",     false},
+ // room          name                          girl          Left     Right    home         Left shown on the way out
+ {RoomGirl1,    "Close-Up: Girl in Red",      CloseGirl1,   A::Hide, A::Keep, RoomDance,   true},
+ {RoomGirl2,    "Close-Up: Girl in Teal",     CloseGirl2,   A::Hide, A::Keep, RoomDance,   true},
+ {RoomGirl3,    "Close-Up: Lounge Girl",      CloseGirl3,   A::Hide, A::Keep, RoomLoungeB, false},
+ {RoomBargirl,  "Close-Up: Girl at the Bar",  CloseBargirl, A::Keep, A::Hide, RoomBar,     false},
 };
 // clang-format on
 
@@ -96,6 +97,17 @@ const CloseUpRow* FindCloseUp(int room) {
 std::string BackgroundOf(int room) {
     if (const PlaceRow* row = FindPlace(room)) return row->picture;
     if (FindCloseUp(room)) return kCloseUpPicture;
+    return "";
+}
+
+int HomeOf(int room) {
+    const CloseUpRow* row = FindCloseUp(room);
+    return row ? row->home : room;
+}
+
+std::string PlaceName(int room) {
+    if (const PlaceRow* row = FindPlace(room)) return row->name;
+    if (const CloseUpRow* row = FindCloseUp(room)) return row->name;
     return "";
 }
 
@@ -160,7 +172,7 @@ void World::UnloadScene(int room) {
         return;
     }
     if (const CloseUpRow* row = FindCloseUp(room)) {
-        LoadBackground(row->homePicture);
+        LoadBackground(BackgroundOf(row->home));
         s.CurrentRoom = static_cast<std::int16_t>(row->home);
         if (row->homeShowsLeft) Show(LeftButton);
         else Hide(LeftButton);

@@ -30,9 +30,8 @@ void Shell::NewGame() {
     s.TrashCanMoved = false;
     s.WineOrdered = false;
 
-    // The two things that puzzles move go back to their places.
-    MoveLeft(LobbyCan, 3840);
-    MoveLeft(Ldoorman, 4440);
+    // The things that puzzles move go back to their places.
+    for (const MovedPlace& m : kMovedPlaces) MoveLeft(m.element, DesignedLeft(m.element));
 
     s.ItemCount = 0;
     s.SelectedSlot = 0;

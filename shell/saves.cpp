@@ -8,6 +8,7 @@
 #include <set>
 
 #include "interaction/items.hpp"
+#include "scenes/scene_map.hpp"
 #include "scenes/world.hpp"
 #include "shell/shell.hpp"
 #include "shell/state_description.hpp"
@@ -66,16 +67,6 @@ struct ScratchGame {
     World world{stage};
     Shell shell{stage, world};
 };
-
-// The place a close-up is opened from; a place is its own.
-int HomeOf(int room) {
-    switch (room) {
-        case RoomGirl1: case RoomGirl2: return RoomDance;
-        case RoomGirl3: return RoomLoungeB;
-        case RoomBargirl: return RoomBar;
-        default: return room;
-    }
-}
 
 bool ValidUtf8(std::string_view s) {
     size_t i = 0;
@@ -188,8 +179,7 @@ std::string WindowRuleBroken(const Stage& g) {
     }
     h.SetCaption(CmdInv, s.SelectedSlot > 0 ? g.Caption(Inv(s.SelectedSlot)) : " ");
     h.SetEnabled(CmdInv, s.ItemCount > 0);
-    h.MoveLeft(LobbyCan, s.TrashCanMoved ? kLobbyCanMovedLeft : 3840);
-    h.MoveLeft(Ldoorman, s.DoormanAdmits ? kLdoormanMovedLeft : 4440);
+    for (const MovedPlace& m : kMovedPlaces) h.MoveLeft(m.element, s.*m.moved ? m.left : DesignedLeft(m.element));
     const int home = HomeOf(s.CurrentRoom);
     if (home != s.CurrentRoom) {
         scratch.world.LoadScene(home);
@@ -239,30 +229,11 @@ std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
 // ---------------------------------------------------------------- names
 
 std::string SceneName(int room) {
-    switch (room) {
-        case RoomBar: return "The Bar";
-        case RoomLobby: return "Front Lobby";
-        case RoomDance: return "Dance Floor";
-        case RoomDrugstoreA: return "Outside the 24-Hour Store";
-        case RoomStreet: return "Street Outside the Club";
-        case RoomClothing: return "Clothing Store";
-        case RoomLounge: return "Lounge Entrance";
-        case RoomDrugstoreB: return "Inside the 24-Hour Store";
-        case RoomLoungeB: return "Inside the Lounge";
-        case RoomGirl1: return "Close-Up: Girl in Red";
-        case RoomGirl2: return "Close-Up: Girl in Teal";
-        case RoomGirl3: return "Close-Up: Lounge Girl";
-        case RoomBargirl: return "Close-Up: Girl at the Bar";
-        default: return "Nowhere in Particular";
-    }
+    const std::string name = PlaceName(room);
+    return name.empty() ? "Nowhere in Particular" : name;
 }
 
-std::string ScenePictureOf(int room) {
-    static const char* const kPictures[] = {"", "bar.jpg", "lobby.jpg", "dance.bmp", "dsfront.jpg", "street.jpg",
-                                            "clothes.jpg", "lounge.bmp", "dsinside.jpg", "lounge2.bmp"};
-    const int home = HomeOf(room);
-    return home >= RoomBar && home <= RoomLoungeB ? kPictures[home] : "";
-}
+std::string ScenePictureOf(int room) { return BackgroundOf(HomeOf(room)); }
 
 std::string CleanSaveName(std::string_view typed) {
     std::string s;

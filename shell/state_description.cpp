@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
+#include "core/asset_files.hpp"
 #include "dialogue/scripts.hpp"
 #include "interaction/items.hpp"
 #include "shell/windows.hpp"
@@ -11,17 +13,24 @@ namespace rv {
 
 namespace {
 
-const char* const kItemValues[] = {" ",           item::Coupon,     item::Wine, item::Ticket,
-                                   item::WinTicket, item::Mints,    item::CreditCard,
-                                   item::Ring,      item::Rose,     item::LoungePass};
-const char* const kPictureValues[] = {"",           "bar.jpg",      "lobby.jpg", "dance.bmp",
-                                      "dsfront.jpg", "street.jpg",  "clothes.jpg", "lounge.bmp",
-                                      "dsinside.jpg", "lounge2.bmp", "close.bmp"};
-
-// Where the logic puts the two objects that move: their designed place and
-// the place they are moved to.
-constexpr int kCanHome = 3840, kCanMoved = kLobbyCanMovedLeft;
-constexpr int kDoormanHome = 4440, kDoormanMoved = kLdoormanMovedLeft;
+// An empty slot, then the nine items in the order the night hands them out.
+const std::vector<const char*>& ItemValues() {
+    static const std::vector<const char*> values = [] {
+        std::vector<const char*> v{" "};
+        v.insert(v.end(), std::begin(item::kAll), std::end(item::kAll));
+        return v;
+    }();
+    return values;
+}
+// No picture yet, then every scene picture.
+const std::vector<const char*>& PictureValues() {
+    static const std::vector<const char*> values = [] {
+        std::vector<const char*> v{""};
+        for (const PictureFile& p : ScenePictureFiles()) v.push_back(p.key);
+        return v;
+    }();
+    return values;
+}
 
 bool Talking(const Stage& g) { return g.El(CmdNext).visible || g.El(CmdOK).visible; }
 
@@ -33,7 +42,7 @@ int IndexOf(std::span<const char* const> values, const std::string& text) {
 
 int LongestScript() {
     size_t n = 0;
-    for (int id = ConvBargirlIntro; id <= ConvGirl3Rose; ++id) n = std::max(n, ScriptFor(id).size());
+    for (int id = ConvBargirlIntro; id <= kLastConversation; ++id) n = std::max(n, ScriptFor(id).size());
     return static_cast<int>(n);
 }
 
@@ -64,11 +73,11 @@ const std::vector<Accessor>& Fields() {
                          nullptr});
         };
         // The game state. Before the first new game the ids are 0.
-        num("CurrentRoom", &GameState::CurrentRoom, 0, RoomBargirl);
+        num("CurrentRoom", &GameState::CurrentRoom, 0, kLastRoom);
         num("CurrentVerb", &GameState::CurrentVerb, 0, VerbTalk);
         num("ItemCount", &GameState::ItemCount, 0, 6);
         num("SelectedSlot", &GameState::SelectedSlot, 0, 6);
-        num("ConversationId", &GameState::ConversationId, 0, ConvGirl3Rose, Talking);
+        num("ConversationId", &GameState::ConversationId, 0, kLastConversation, Talking);
         // After the last line has been shown the index stands one past it.
         num("LineIndex", &GameState::LineIndex, 0, LongestScript() + 1, Talking);
         flag("HasCreditCard", &GameState::HasCreditCard);
@@ -109,9 +118,9 @@ const std::vector<Accessor>& Fields() {
         for (int i = 1; i <= 6; ++i) {
             const E slot = Inv(i);
             const std::string name = designed.elements[slot].name;
-            f.push_back({{name + ".caption", 0, int(std::size(kItemValues)) - 1, kItemValues, true},
-                         [slot](const Stage& g) { return IndexOf(kItemValues, g.Caption(slot)); },
-                         [slot](Stage& g, int v) { g.SetCaption(slot, kItemValues[v]); },
+            f.push_back({{name + ".caption", 0, int(ItemValues().size()) - 1, ItemValues(), true},
+                         [slot](const Stage& g) { return IndexOf(ItemValues(), g.Caption(slot)); },
+                         [slot](Stage& g, int v) { g.SetCaption(slot, ItemValues()[v]); },
                          nullptr});
             // The frame marks the item in hand.
             f.push_back({{name + ".border", 0, 1, {}, true},
@@ -119,26 +128,28 @@ const std::vector<Accessor>& Fields() {
                          [slot](Stage& g, int v) { g.SetBorder(slot, v); },
                          nullptr});
         }
-        f.push_back({{"CmdInv.caption", 0, int(std::size(kItemValues)) - 1, kItemValues, true},
-                     [](const Stage& g) { return IndexOf(kItemValues, g.Caption(CmdInv)); },
-                     [](Stage& g, int v) { g.SetCaption(CmdInv, kItemValues[v]); },
+        f.push_back({{"CmdInv.caption", 0, int(ItemValues().size()) - 1, ItemValues(), true},
+                     [](const Stage& g) { return IndexOf(ItemValues(), g.Caption(CmdInv)); },
+                     [](Stage& g, int v) { g.SetCaption(CmdInv, ItemValues()[v]); },
                      nullptr});
-        f.push_back({{"Background.picture", 0, int(std::size(kPictureValues)) - 1, kPictureValues, true},
-                     [](const Stage& g) { return IndexOf(kPictureValues, g.El(Background).picture); },
+        f.push_back({{"Background.picture", 0, int(PictureValues().size()) - 1, PictureValues(), true},
+                     [](const Stage& g) { return IndexOf(PictureValues(), g.El(Background).picture); },
                      [](Stage& g, int v) {
-                         if (g.El(Background).picture == kPictureValues[v]) return;
+                         if (g.El(Background).picture == PictureValues()[v]) return;
                          if (v == 0) g.El(Background).picture.clear();
-                         else g.LoadBackground(kPictureValues[v]);
+                         else g.LoadBackground(PictureValues()[v]);
                      },
                      nullptr});
-        f.push_back({{"LobbyCan.left", kCanHome, kCanMoved, {}, true},
-                     [](const Stage& g) { return g.El(LobbyCan).left; },
-                     [](Stage& g, int v) { g.MoveLeft(LobbyCan, v); },
-                     nullptr});
-        f.push_back({{"Ldoorman.left", kDoormanHome, kDoormanMoved, {}, true},
-                     [](const Stage& g) { return g.El(Ldoorman).left; },
-                     [](Stage& g, int v) { g.MoveLeft(Ldoorman, v); },
-                     nullptr});
+        // The objects that move stand at their designed place or where the
+        // story moves them ("LobbyCan.left", "Ldoorman.left").
+        for (const MovedPlace& m : kMovedPlaces) {
+            const E e = m.element;
+            const int home = designed.elements[e].left;
+            f.push_back({{designed.elements[e].name + ".left", std::min(home, m.left), std::max(home, m.left), {}, true},
+                         [e](const Stage& g) { return g.El(e).left; },
+                         [e](Stage& g, int v) { g.MoveLeft(e, v); },
+                         nullptr});
+        }
         for (int item : {int(menuMusicOn), int(menuMusicOff)}) {
             f.push_back({{designed.menuItems[item].name + ".checked", 0, 1, {}, true},
                          [item](const Stage& g) { return int(g.MenuChecked(item)); },
@@ -189,8 +200,8 @@ int Bits(const StateField& f) { return std::bit_width(static_cast<unsigned>(f.hi
 
 }  // namespace
 
-std::span<const char* const> ItemCaptionValues() { return kItemValues; }
-std::span<const char* const> BackgroundPictureValues() { return kPictureValues; }
+std::span<const char* const> ItemCaptionValues() { return ItemValues(); }
+std::span<const char* const> BackgroundPictureValues() { return PictureValues(); }
 
 void ReadStateFields(const Stage& g, const std::function<void(const StateField&, int)>& visit) {
     for (const Accessor& a : Fields()) visit(a.As(g), a.get(g));

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -33,6 +34,7 @@
 #include "shell/state_description.hpp"
 #include "dialogue/dialogue.hpp"
 #include "interaction/inventory.hpp"
+#include "scenes/scene_map.hpp"
 #include "shell/windows.hpp"
 #include "tests/support/exploration.hpp"
 #include "tests/support/guide.hpp"
@@ -46,8 +48,8 @@ namespace {
 FormId AnyForm(int i) { return static_cast<FormId>(i % kFormCount); }
 
 struct Tally {
-    long conversations[ConvGirl3Rose + 1] = {};
-    long places[RoomBargirl + 1] = {};
+    long conversations[kLastConversation + 1] = {};
+    long places[kLastRoom + 1] = {};
     long endings = 0;
     long presses = 0;          // presses by element (keyboard, screen reader)
     long inputsInBoxes = 0;    // clicks, presses, moves, menus and closes while a box was open
@@ -318,7 +320,7 @@ struct Walk {
         // A conversation starts by showing its first line.
         if (talking && g.s.LineIndex == 2 &&
             !(lastTalking && lastConversation == g.s.ConversationId && lastLine == 2) &&
-            g.s.ConversationId >= 1 && g.s.ConversationId <= ConvGirl3Rose)
+            g.s.ConversationId >= 1 && g.s.ConversationId <= kLastConversation)
             ++tally.conversations[g.s.ConversationId];
         lastTalking = talking;
         lastConversation = g.s.ConversationId;
@@ -338,20 +340,18 @@ const char* kConversationNames[] = {"",
                                     "ConvGirl1Card",    "ConvGirl2Suit",    "ConvGirl2Intro",
                                     "ConvGirl2Again",   "ConvGirl2Ring",    "ConvGirl3Intro",
                                     "ConvGirl3Again",   "ConvGirl3Rose"};
-const char* kPlaceNames[] = {"",           "bar",         "lobby",         "dance floor", "store front",
-                             "street",     "clothing",    "lounge front",  "store",       "lounge",
-                             "Dawn",       "Julia",       "Jennifer",      "Chastity"};
+static_assert(std::size(kConversationNames) == kLastConversation + 1, "a conversation without a name to report");
 
 // Prints the counts; returns the number of things never reached.
 int Report(const Tally& t) {
     int zeros = 0;
     std::printf("conversations started:");
-    for (int c = 1; c <= ConvGirl3Rose; ++c) std::printf(" %s %ld%s", kConversationNames[c], t.conversations[c],
-                                                         c < ConvGirl3Rose ? "," : "\n");
+    for (int c = 1; c <= kLastConversation; ++c) std::printf(" %s %ld%s", kConversationNames[c], t.conversations[c],
+                                                             c < kLastConversation ? "," : "\n");
     std::printf("ending window opened: %ld\n", t.endings);
     std::printf("places entered:");
-    for (int r = 1; r <= RoomBargirl; ++r)
-        std::printf(" %s %ld%s", kPlaceNames[r], t.places[r], r < RoomBargirl ? "," : "\n");
+    for (int r = 1; r <= kLastRoom; ++r)
+        std::printf(" %s %ld%s", PlaceName(r).c_str(), t.places[r], r < kLastRoom ? "," : "\n");
     std::printf("presses by element: %ld; inputs while a box was open: %ld; inputs behind a modal window: %ld; "
                 "guided events: %ld\n",
                 t.presses, t.inputsInBoxes, t.inputsBehind, t.guidedEvents);
@@ -387,11 +387,11 @@ int Report(const Tally& t) {
     std::printf("response rows answered: %d of %d; fewest: %ld (%s)\n", rowsTotal - int(never.size()), rowsTotal,
                 fewest, fewestName.c_str());
 
-    for (int c = 1; c <= ConvGirl3Rose; ++c)
+    for (int c = 1; c <= kLastConversation; ++c)
         if (t.conversations[c] == 0) { std::printf("FAIL: %s never started\n", kConversationNames[c]); ++zeros; }
     if (t.endings == 0) { std::printf("FAIL: the ending window never opened\n"); ++zeros; }
-    for (int r = 1; r <= RoomBargirl; ++r)
-        if (t.places[r] == 0) { std::printf("FAIL: never entered the %s\n", kPlaceNames[r]); ++zeros; }
+    for (int r = 1; r <= kLastRoom; ++r)
+        if (t.places[r] == 0) { std::printf("FAIL: never entered %s\n", PlaceName(r).c_str()); ++zeros; }
     for (const std::string& n : never) { std::printf("FAIL: %s never answered\n", n.c_str()); ++zeros; }
     return zeros;
 }
