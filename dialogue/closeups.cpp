@@ -34,10 +34,7 @@ bool NotHoldingRose(const Dialogue& g) { return !g.inventory().Holding(item::Ros
 // it runs TALK on her picture does nothing and she finishes what she says.
 bool OutcomeUnderway(const Dialogue& g) {
     if (!g.stage().El(CmdNext).visible && !g.stage().El(CmdOK).visible) return false;
-    switch (g.stage().s.ConversationId) {
-        case ConvBargirlWine: case ConvGirl1Card: case ConvGirl2Ring: case ConvGirl3Rose: return true;
-        default: return false;
-    }
+    return Dialogue::HasOutcome(g.stage().s.ConversationId);
 }
 
 void GiveWine(Dialogue& g) {

@@ -7,6 +7,55 @@
 
 namespace rv {
 
+namespace {
+
+// What "OK!" sets off after a conversation that changes the story. The others
+// leave the hero in the close-up.
+struct Outcome {
+    int conversation;
+    void (*run)(Dialogue&);
+};
+
+void BarGirlLeaves(Dialogue& g) {
+    // She has left; the ticket she dropped lies in the bar.
+    g.world().ChangeScene(RoomBar);
+}
+void DawnPicksASuit(Dialogue& g) {
+    g.world().ChangeScene(RoomClothing);
+    g.stage().ShowMessageBox(txt::outcome::SuitBox, "Hey, that's a nice suit!");
+}
+void RobbieHandsOverThePass(Dialogue& g) {
+    g.inventory().AddItem(item::LoungePass);
+    g.world().ChangeScene(RoomDance);
+    g.stage().ShowMessageBox(txt::outcome::PassBox, "Excellent!");
+}
+void JenniferSaysYes(Dialogue& g) {
+    // The ending: the music plays on behind the box, then stops; the main
+    // window refuses to close and the ending window takes over.
+    g.world().UnloadScene(RoomGirl3);
+    g.stage().ShowMessageBox(txt::outcome::WonBox, "Congratulations!");
+    g.world().StopSound();
+    g.stage().UnloadWindow(FormId::MainForm);
+    g.stage().OpenWindow(FormId::FrmEnd, true);
+}
+
+const Outcome kOutcomes[] = {
+    {ConvBargirlWine, BarGirlLeaves},
+    {ConvGirl1Card, DawnPicksASuit},
+    {ConvGirl2Ring, RobbieHandsOverThePass},
+    {ConvGirl3Rose, JenniferSaysYes},
+};
+
+const Outcome* OutcomeOf(int conversation) {
+    for (const Outcome& o : kOutcomes)
+        if (o.conversation == conversation) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Dialogue::HasOutcome(int conversation) { return OutcomeOf(conversation) != nullptr; }
+
 void Dialogue::StartConversation(int id) {
     SetVisible(CmdNext, true);
     SetEnabled(CmdNext, true);
@@ -48,32 +97,7 @@ void Dialogue::CmdOK_Click() {
     SetCaption(Dialog1, " ");
     SetCaption(Dialog2, " ");
 
-    switch (s.ConversationId) {
-        case ConvBargirlWine:
-            // She has left; the ticket she dropped lies in the bar.
-            world_.ChangeScene(RoomBar);
-            break;
-        case ConvGirl1Card:
-            world_.ChangeScene(RoomClothing);
-            ShowMessageBox(txt::outcome::SuitBox, "Hey, that's a nice suit!");
-            break;
-        case ConvGirl2Ring:
-            inventory_.AddItem(item::LoungePass);
-            world_.ChangeScene(RoomDance);
-            ShowMessageBox(txt::outcome::PassBox, "Excellent!");
-            break;
-        case ConvGirl3Rose:
-            // The ending: the music plays on behind the box, then stops; the
-            // main window refuses to close and the ending window takes over.
-            world_.UnloadScene(RoomGirl3);
-            ShowMessageBox(txt::outcome::WonBox, "Congratulations!");
-            world_.StopSound();
-            UnloadWindow(FormId::MainForm);
-            OpenWindow(FormId::FrmEnd, true);
-            break;
-        default:
-            break;
-    }
+    if (const Outcome* outcome = OutcomeOf(s.ConversationId)) outcome->run(*this);
 }
 
 }  // namespace rv

@@ -26,6 +26,8 @@ public:
     void StartConversation(int id);
     void CmdNext_Click();
     void CmdOK_Click();
+    // Whether "OK!" at the end of a conversation runs an outcome that changes the story.
+    static bool HasOutcome(int conversation);
 
 private:
     World& world_;
