@@ -75,6 +75,24 @@ class BuiltAsNamed(unittest.TestCase):
                     self.assertGreater(x + w, 0)
                     self.assertGreater(y + h, 0)
 
+    def test_verb_buttons_stand_left_to_right_in_the_order_of_their_keys(self):
+        # A digit key chooses the verb by its place in the table, so the table
+        # has to run left to right over the buttons, one button per verb.
+        by_key = sorted(self.t.verb_buttons, key=lambda v: v["key"])
+        self.assertEqual([v["key"] for v in by_key], [1, 2, 3, 4, 5])
+        self.assertEqual(sorted(v["id"] for v in by_key), [1, 2, 3, 4, 5])
+        buttons = [self.t.element("MainForm", v["button"]) for v in by_key]
+        self.assertTrue(all(e["kind"] == "button" for e in buttons))
+        lefts = [e["twips"]["left"] for e in buttons]
+        self.assertEqual(lefts, sorted(lefts))
+        # What a play reads: each verb by its short name, to the button captioned for it.
+        for verb, caption in (("look", "LOOK"), ("take", "TAKE"), ("use", "ACTION / USE"), ("talk", "TALK")):
+            with self.subTest(verb=verb):
+                self.assertEqual(self.t.element("MainForm", self.t.verb_button(verb))["caption"], caption)
+        self.assertEqual(self.t.verb_button("VerbInventory"), "CmdInv")
+        with self.assertRaises(tables.TablesError):
+            self.t.verb_button("dance")
+
 
 @unittest.skipUnless(len(sys.argv) == 6, "no CMake and configured lists named")
 class StaleListsStopTheBuild(unittest.TestCase):

@@ -128,6 +128,17 @@ const char* RoomName(int room) {
     return it->second;
 }
 
+const char* VerbName(int verb) {
+    switch (verb) {
+        case VerbLook: return "VerbLook";
+        case VerbTake: return "VerbTake";
+        case VerbUse: return "VerbUse";
+        case VerbInventory: return "VerbInventory";
+        case VerbTalk: return "VerbTalk";
+    }
+    throw std::runtime_error("a verb button chooses verb " + std::to_string(verb) + ", which has no name");
+}
+
 std::string Hidpi(const std::string& file) {
     const auto dot = file.rfind('.');
     return file.substr(0, dot) + "@2x" + file.substr(dot);
@@ -390,6 +401,17 @@ std::string Dump() {
         });
         j.Arr("items", [&] {
             for (const char* item : item::kAll) j.S(item);
+        });
+        // The verb buttons left to right; the digit key of each is its place.
+        j.Arr("verbButtons", [&] {
+            int key = 0;
+            for (const VerbButton& b : kVerbButtons)
+                j.Obj([&] {
+                    j.Key("verb"), j.S(VerbName(b.verb));
+                    j.Key("id"), j.I(b.verb);
+                    j.Key("button"), j.S(t.main.elements[b.button].name);
+                    j.Key("key"), j.I(++key);
+                });
         });
         // What Examine Room says in a few places, for the black-box play to compare.
         namespace room = txt::room;

@@ -47,6 +47,7 @@ class Tables:
         self.element_pictures = data["elementPictures"]
         self.sounds = [s["file"] for s in data["sounds"]]
         self.items = data["items"]
+        self.verb_buttons = data["verbButtons"]
         self.texts = data["texts"]
         self.scene_w = data["sceneArea"]["width"]
         self.scene_h = data["sceneArea"]["height"]
@@ -76,6 +77,13 @@ class Tables:
             if m["caption"] == menu_caption:
                 return [i["caption"] for i in m["items"]]
         return []
+
+    def verb_button(self, verb):
+        """The button that chooses a verb, named as in the game ("VerbTake") or short ("take")."""
+        for v in self.verb_buttons:
+            if verb in (v["verb"], v["verb"][len("Verb"):].lower()):
+                return v["button"]
+        raise TablesError(f"the tables have no verb {verb}")
 
     def picture(self, key):
         """A picture by the key an element or a scene names it with."""
