@@ -57,8 +57,6 @@ CLUB = ["bar", "lobby", "dance"]                          # west to east
 STREET = ["dsfront", "street", "clothing", "lounge"]      # west to east
 INSIDE = {"dsinside": ("dsfront", "DSdoor"), "loungeinside": ("lounge", "Ldoor")}  # front, door
 
-VERB_BUTTONS = {"look": "CmdLook", "take": "CmdTake", "use": "CmdUse", "talk": "CmdTalk"}
-
 # The buttons and labels a test checks against the table's places: the ones
 # that show in every scene.
 FIXED_ELEMENTS = ["CmdLook", "CmdTake", "CmdUse", "CmdTalk", "CmdInv", "CmdExamine", "CmdSelf", "Comments"] + \
@@ -70,7 +68,7 @@ class Walk:
     SETTLE = 0.5          # seconds in which the front end surely shows the answer to a click
 
     def __init__(self, places):
-        self.p = places
+        self.p = places   # xdriver.Places: the build's tables
         self.boxes = []   # titles of the boxes closed so far
 
     # ---- what a front end may add
@@ -142,7 +140,9 @@ class Walk:
     # ---- the verbs
 
     def verb(self, which):
-        self.click(VERB_BUTTONS[which])
+        """Chooses a verb ("look", "take", "use", "talk") by its button, as the
+        game's own table pairs them."""
+        self.click(self.p.tables.verb_button(which))
 
     def use(self, name):
         self.verb("use")
