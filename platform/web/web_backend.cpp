@@ -137,6 +137,16 @@ bool SameHead(const Form& a, const Form& b) {
     return true;
 }
 
+// Whether `now` differs from what was sent only in being shown or hidden; if
+// so, `sent` takes the new state.
+bool OnlyShownChanged(const Element& now, Element& sent) {
+    if (now.visible == sent.visible) return false;
+    sent.visible = now.visible;
+    if (sent == now) return true;
+    sent.visible = !now.visible;
+    return false;
+}
+
 }  // namespace
 
 std::string PictureUrl(const std::string& key) {
@@ -327,7 +337,8 @@ void WebBackend::KeepHead(const Form& form, Sent& sent) {
 }
 
 // {"head": {...} or null, "els": [[index, {...}], ...]}: a new window gets
-// everything, later repaints what changed since the last time.
+// everything, later repaints what changed since the last time; an element
+// that was only shown or hidden comes as [index, true or false].
 void WebBackend::SendWhole(const Form& form, Sent& sent) {
     const int n = static_cast<int>(form.elements.size());
     sent.valid = true;
@@ -381,9 +392,15 @@ void WebBackend::SendChanges(const Form& form, Sent& sent) {
         o += '[';
         Num(o, i);
         o += ',';
-        o += ElementJson(form, i, sent.isStop[i], reach);
+        if (changed && reach == sent.reach[i] && OnlyShownChanged(form.elements[i], sent.elements[i])) {
+            // Shown or hidden and nothing else (the light show's four pictures
+            // on every tick): the page is told just that.
+            o += form.elements[i].visible ? "true" : "false";
+        } else {
+            o += ElementJson(form, i, sent.isStop[i], reach);
+            if (changed) sent.elements[i] = form.elements[i];
+        }
         o += ']';
-        if (changed) sent.elements[i] = form.elements[i];
         sent.reach[i] = reach;
     }
     o += "]}";

@@ -394,7 +394,8 @@ const RV = (() => {
 
   // The game hands over what changed in a window since the last time: its
   // head (caption, colours, menus, timers) when that changed, and the
-  // elements that changed, each with its index. A new window gets everything.
+  // elements that changed, each with its index (and just true or false for
+  // one that was only shown or hidden). A new window gets everything.
   function sync(form, json) {
     if (ended) return;
     const delta = JSON.parse(json);
@@ -414,8 +415,10 @@ const RV = (() => {
       syncTimers(win, head.timers);
     }
     let give = null;
-    for (const [i, e] of delta.els) {
+    for (const [i, change] of delta.els) {
       if (i >= win.els.length) continue;
+      // An element only shown or hidden comes as true or false.
+      const e = typeof change === 'boolean' ? Object.assign({}, win.applied[i], { visible: change }) : change;
       const r = applyElement(win, i, e);
       if (r.gained && e.focus) give = win.els[i];
     }
