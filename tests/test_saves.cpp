@@ -296,6 +296,43 @@ TEST(Saving, AsksANameOfferingTheSceneAndWritesTheSlot) {
     EXPECT_FALSE(w.loaded);
 }
 
+TEST(Saving, ACloseUpIsNamedForItsGirlShownByHerPlaceAndLoadsBackIntoHerCloseUp) {
+    struct Row {
+        int place;
+        E figure;
+        int closeUp;
+        const char* name;
+        const char* picture;  // the slot's picture: the place she is met in
+        E girl;
+    };
+    const Row rows[] = {
+        {RoomBar, BarGirl, RoomBargirl, "Close-Up: Girl at the Bar", "bar.jpg", CloseBargirl},
+        {RoomDance, DFgirl1, RoomGirl1, "Close-Up: Girl in Red", "dance.bmp", CloseGirl1},
+    };
+    for (const Row& r : rows) {
+        Harness h;
+        h.Boot();
+        h.GoTo(r.place);
+        h.Use(r.figure);
+        ASSERT_EQ(h.g.s.CurrentRoom, r.closeUp) << r.name;
+        h.SaveTo(4, "");  // the name offered
+        h.Menu(menuLoad);
+        const Form& w = h.g.F(FormId::FrmSlots);
+        EXPECT_TRUE(Has(w.elements[SlotLabel(4)].caption, std::string("Slot 4: ") + r.name + "\nWhere: " + r.name))
+            << w.elements[SlotLabel(4)].caption;
+        EXPECT_EQ(w.elements[SlotShot(4)].picture, r.picture) << r.name;
+        h.ClickSlotsElement(kSlotsReturn);
+
+        h.ClickEl(DownButton2);
+        h.GoTo(RoomStreet);
+        h.LoadFrom(4);
+        EXPECT_EQ(h.g.s.CurrentRoom, r.closeUp) << r.name;
+        EXPECT_EQ(h.g.El(Background).picture, "close.bmp") << r.name;
+        EXPECT_TRUE(h.Shown(r.girl)) << r.name;
+        EXPECT_TRUE(InvariantViolations(h.g).empty()) << r.name;
+    }
+}
+
 TEST(Saving, AsksBeforeOverwritingAndCancelsCleanly) {
     Harness h;
     h.Boot();
