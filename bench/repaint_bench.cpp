@@ -113,16 +113,20 @@ int main(int argc, char** argv) {
     if (walkRoute) {
         char buf[4096];
         int clicks = 0;
+        qint64 mostHeld = 0;  // decoded bytes the picture store held, at most, after a click
         while (std::fgets(buf, sizeof buf, stdin)) {
             const std::string line(buf);
             if (line.find("\"form\": \"main\"") == std::string::npos) continue;
             Press(client, QPoint(Field(line, "x"), Field(line, "y")));
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            mostHeld = std::max(mostHeld, backend.Pictures().HeldBytes());
             ++clicks;
         }
         const bool ended = game.F(rv::FormId::FrmEnd).loaded;
-        std::printf("{\"clicks\": %d, \"ending_reached\": %s, \"peak_rss_kib\": %ld}\n", clicks,
-                    ended ? "true" : "false", PeakRssKib());
+        std::printf("{\"clicks\": %d, \"ending_reached\": %s, \"peak_rss_kib\": %ld, \"most_held_kib\": %lld, "
+                    "\"held_scenes\": \"%s\"}\n",
+                    clicks, ended ? "true" : "false", PeakRssKib(), static_cast<long long>(mostHeld / 1024),
+                    qPrintable(backend.Pictures().HeldScenes().join(QLatin1Char(' '))));
         return ended ? 0 : 1;
     }
     PaintCounter counter;

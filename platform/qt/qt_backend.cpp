@@ -28,6 +28,9 @@
 
 #include <cstdio>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/main_form.hpp"
 #include "scenes/scene_map.hpp"
@@ -232,8 +235,9 @@ void QtBackend::KeepScenes() {
     }
     pictures_.KeepScenes(keep);
     // The neighbours are decoded while the player looks round, one at a time,
-    // so the click that walks there finds its picture ready.
-    if (!neighbours_.empty()) prefetch_.start();
+    // so the click that walks there finds its picture ready; then what the
+    // scene left behind goes back to the system.
+    prefetch_.start();
 }
 
 void QtBackend::PrefetchNeighbour() {
@@ -245,7 +249,17 @@ void QtBackend::PrefetchNeighbour() {
         pictures_.LoadScene(file);
         break;
     }
-    if (!neighbours_.empty()) prefetch_.start();
+    if (!neighbours_.empty()) {
+        prefetch_.start();
+        return;
+    }
+#ifdef __GLIBC__
+    // The pictures of the scene left are freed, but the allocator keeps their
+    // pages, and the free pages between its small blocks, until asked: about
+    // 1 MiB at the peak of a walk through the game. This runs in the pause
+    // after a scene change, so the click pays nothing for it.
+    malloc_trim(0);
+#endif
 }
 
 const QCursor& QtBackend::HandCursor(int windowScale) {
