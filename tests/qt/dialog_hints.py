@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xdriver import Places, Tally, XSession, wait_until  # noqa: E402
+from xdriver import Places, Tally, XSession  # noqa: E402
 
 # The Motif hints' function and decoration bits.
 FUNC_MINIMISE, FUNC_MAXIMISE, FUNC_CLOSE = 0x8, 0x10, 0x20
@@ -52,10 +52,8 @@ def main():
     t = Tally()
     with XSession() as xs:
         proc = xs.launch([game], env={"SDL_AUDIODRIVER": "dummy"}, log_name="game.err")
-        start = wait_until(15, lambda: xs.find_window("rocco-velvet"))
-        if not t.expect("the start window opens", start):
-            return t.finish()
-        if not t.expect("START GAME shows", xs.wait_start_button(start, places)):
+        start = xs.wait_start_window(places, t)
+        if not start:
             return t.finish()
         xs.click_element(start, places, "FrmStart", "cmdStart")
         main = xs.wait_window("Rocco Velvet", 15)

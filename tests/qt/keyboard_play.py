@@ -22,10 +22,8 @@ def main():
     t = Tally()
     with XSession() as xs:
         proc = xs.launch([game], env={"SDL_AUDIODRIVER": "dummy"}, log_name="game.err")
-        start = wait_until(15, lambda: xs.find_window("rocco-velvet"))
-        if not t.expect("the start window opens", start):
-            return t.finish()
-        if not t.expect("START GAME shows", xs.wait_start_button(start, places)):
+        start = xs.wait_start_window(places, t)
+        if not start:
             return t.finish()
         xs.key("Return")
         main = xs.wait_window("Rocco Velvet", 15)

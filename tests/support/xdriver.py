@@ -526,6 +526,16 @@ class XSession:
         bx, by, _, _ = places.rect("FrmStart", "cmdStart")
         return wait_until(seconds, lambda: self.pixel(sx + bx + 4, sy + by + 4) != (0, 0, 0))
 
+    def wait_start_window(self, places, t, seconds=15):
+        """The start window once it has opened and drawn START GAME, each step
+        checked on the Tally t; None when either does not come."""
+        start = wait_until(seconds, lambda: self.find_window("rocco-velvet"))
+        if not t.expect("the start window opens", start):
+            return None
+        if not t.expect("START GAME shows", self.wait_start_button(start, places)):
+            return None
+        return start
+
     def click_element(self, wid, places, form, name, scale=1):
         """A click at the middle of an element, as the tables place it."""
         self.click_screen(*self.element_point(wid, places, form, name, scale))
