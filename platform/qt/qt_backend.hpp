@@ -71,6 +71,9 @@ public:
     bool Ended() const { return ended_; }
     bool SoundOpen() { return sound_ && sound_->Open(); }
     const SoundPlayer* Sound() const { return sound_.get(); }
+    void CloseSound() {
+        if (sound_) sound_->Close();
+    }
     const AssetLocator& Locator() const { return locator_; }
 
     // Answers message boxes instead of showing them (tests).

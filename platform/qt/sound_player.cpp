@@ -414,13 +414,15 @@ SoundPlayer::SoundPlayer(int rate) : state_(std::make_shared<State>()) {
     });
 }
 
-SoundPlayer::~SoundPlayer() {
+SoundPlayer::~SoundPlayer() { Close(); }
+
+void SoundPlayer::Close() {
     State& s = *state_;
     {
         // What still sounds (the last stop's ramp) is let finish, briefly.
         std::unique_lock<std::mutex> lock(s.mutex);
         if (s.open) {
-            s.HaltLocked();
+            if (s.hasCurrent) s.HaltLocked();  // a stop already heard is not cued again
             const auto fade = std::chrono::duration<double>(3.0 * s.bufferFrames / s.rate);
             s.changed.wait_for(lock, fade, [&] { return s.voices.empty(); });
         }

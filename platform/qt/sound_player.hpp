@@ -54,6 +54,11 @@ public:
     void Play(const std::string& path, bool looped);
     void Halt();
 
+    // Lets the last stop's ramp finish and closes the device; after this the
+    // stats and cues are final (the audio thread has made its last buffer).
+    // The destructor does the same; calling it twice is harmless.
+    void Close();
+
     // The file sounding now ("" when nothing does).
     std::string Playing() const;
 

@@ -238,6 +238,9 @@ Played PlayScript() {
         QTest::qWait(step.ms - 150);
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    // Counted once the device is closed: a buffer made between reading the
+    // count and closing would otherwise be in the capture but not in the count.
+    s.backend.CloseSound();
     run.cues = player->Cues();
     run.stats = player->GetStats();
     return run;
