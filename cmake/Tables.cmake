@@ -12,7 +12,7 @@
 
 set(RV_TABLES_JSON ${CMAKE_BINARY_DIR}/tables.json)
 
-if(NOT EXISTS ${RV_TABLES_JSON})
+macro(rv_print_tables)
   set(rv_host ${CMAKE_BINARY_DIR}/tables-host)
   # Unoptimised: it runs once, and a quick compile is what counts here.
   set(rv_host_args -S ${CMAKE_SOURCE_DIR} -B ${rv_host} -DRV_TABLES_ONLY=ON -DCMAKE_BUILD_TYPE=Debug
@@ -35,7 +35,34 @@ if(NOT EXISTS ${RV_TABLES_JSON})
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "Could not print the game's tables:\n${out}")
   endif()
+endmacro()
+
+if(NOT EXISTS ${RV_TABLES_JSON})
+  rv_print_tables()
 endif()
+
+# The parts of the tables the picture and the music makers read, each rewritten
+# only when it changes (tools/tables/tables.py views), so a new caption makes
+# no picture again.
+set(RV_TABLES_ART_VIEW ${CMAKE_BINARY_DIR}/tables-art.json)
+set(RV_TABLES_SOUND_VIEW ${CMAKE_BINARY_DIR}/tables-sounds.json)
+# Reading them also checks the file: one printed by an older printer (a build
+# folder from before the tables gained a part) is printed again, once.
+macro(rv_table_views)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/tables/tables.py views
+                          ${RV_TABLES_JSON} ${CMAKE_BINARY_DIR}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+endmacro()
+rv_table_views()
+if(NOT rc EQUAL 0)
+  message(STATUS "The tables in ${RV_TABLES_JSON} are from an older build; printing them again")
+  rv_print_tables()
+  rv_table_views()
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Could not read the game's tables in ${RV_TABLES_JSON}:\n${out}")
+  endif()
+endif()
+
 # A changed tables.json sets the build up again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RV_TABLES_JSON})
 
@@ -47,14 +74,3 @@ set(RV_TABLES_CONFIGURED ${CMAKE_BINARY_DIR}/tables-configured.txt)
 file(CONFIGURE OUTPUT ${RV_TABLES_CONFIGURED}
      CONTENT "${RV_SCENE_PICTURES}|${RV_ELEMENT_PICTURES}|${RV_ELEMENT_PICTURES_2X}|${RV_SOUNDS}")
 
-# The parts of the tables the picture and the music makers read, each rewritten
-# only when it changes (tools/tables/tables.py views), so a new caption makes
-# no picture again.
-set(RV_TABLES_ART_VIEW ${CMAKE_BINARY_DIR}/tables-art.json)
-set(RV_TABLES_SOUND_VIEW ${CMAKE_BINARY_DIR}/tables-sounds.json)
-execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/tables/tables.py views
-                        ${RV_TABLES_JSON} ${CMAKE_BINARY_DIR}
-                RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "Could not read the game's tables in ${RV_TABLES_JSON}")
-endif()
