@@ -1,6 +1,7 @@
-// One sound at a time, streamed from its file and mixed by our own callback on
-// SDL's audio thread. Without an audio device the game plays silently; nothing
-// here ever makes the window, a box or the exit wait for the sound device.
+// One sound at a time, streamed from its file and mixed by our own mixer
+// (sound_mixer.hpp) on the sound device's thread. Without an audio device the
+// game plays silently; nothing here ever makes the window, a box or the exit
+// wait for the sound device.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/qt/sound_mixer.hpp"
 
 namespace rv::ui {
 
@@ -23,23 +26,12 @@ int DeviceRateFor(const std::string& clubTheme);
 
 class SoundPlayer {
 public:
-    struct Stats {
-        std::uint64_t callbacks = 0;
-        std::uint64_t frames = 0;    // frames handed to the device
-        std::uint64_t starved = 0;   // callbacks that ran out of sound in mid-stream
-        std::uint64_t slow = 0;      // callbacks whose mixing took longer than a buffer plays
-        double maxMixMs = 0;         // the longest time spent mixing one buffer
-        double maxGapMs = 0;         // the longest time between two callbacks (the driver's pace)
-        double bufferMs = 0;
-    };
-    struct Cue {
-        std::string path;            // "" when the sound was stopped
-        std::uint64_t frame = 0;     // device frame at which the change was heard
-    };
+    using Stats = SoundMixer::Stats;
+    using Cue = SoundMixer::Cue;
 
     // Starts opening the sound device in the background, at `rate`.
     explicit SoundPlayer(int rate = 44100);
-    ~SoundPlayer();
+    ~SoundPlayer();  // closes the device
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
