@@ -26,8 +26,9 @@
 #include <unistd.h>
 
 #include "core/main_form.hpp"
-#include "platform/qt/sound_player.hpp"
 #include "core/wav_stream.hpp"
+#include "platform/qt/resampler.hpp"
+#include "platform/qt/sound_player.hpp"
 #include "qt_session.hpp"
 #include "shell/windows.hpp"
 
@@ -147,6 +148,111 @@ TEST(SoundFiles, ALoopRunsOnFromItsStartWithoutAGapAndASoundPlayedOnceStopsAtIts
     EXPECT_EQ(once.Read(got.data(), 8, false), 0u);
     EXPECT_EQ(once.Remaining(), 0u);
     fs::remove_all(tmpl);
+}
+
+// ---------------------------------------------------------------- the rate converter
+
+// A sine through the converter, in pieces as the mixer feeds it.
+std::vector<std::int16_t> Resample(int channels, int from, int to, const std::vector<std::int16_t>& in,
+                                   std::size_t piece) {
+    ui::SincResampler r(channels, from, to);
+    std::vector<std::int16_t> out, buf(4096);
+    const std::size_t frames = in.size() / channels;
+    for (std::size_t at = 0; at < frames; at += piece) {
+        const std::size_t n = std::min(piece, frames - at);
+        r.Put(in.data() + at * channels, n);
+        while (std::size_t got = r.Get(buf.data(), buf.size() / 2)) out.insert(out.end(), buf.begin(), buf.begin() + 2 * got);
+    }
+    r.Flush();
+    while (std::size_t got = r.Get(buf.data(), buf.size() / 2)) out.insert(out.end(), buf.begin(), buf.begin() + 2 * got);
+    EXPECT_EQ(out.size() / 2, r.OutputFramesFor(frames));
+    return out;
+}
+
+std::vector<std::int16_t> Sine(int rate, double hz, double amplitude, double seconds, int channels) {
+    std::vector<std::int16_t> s;
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            s.push_back(static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate))));
+    return s;
+}
+
+// The sine of `hz` that best fits one side of `y` away from its ends, and what
+// is left over (RMS): a converter that moves the frequency leaves a residual
+// as large as the signal; images and aliases are what it leaves otherwise.
+struct Fit {
+    double amplitude = 0, residual = 0;
+};
+Fit FitSine(const std::vector<std::int16_t>& y, int ch, int rate, double hz) {
+    const std::size_t n = y.size() / 2, from = n / 10, to = n - n / 10;
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double s = std::sin(2 * M_PI * hz * i / rate), c = std::cos(2 * M_PI * hz * i / rate);
+        ss += s * s, sc += s * c, cc += c * c, ys += y[2 * i + ch] * s, yc += y[2 * i + ch] * c;
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    double rr = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double e = y[2 * i + ch] - a * std::sin(2 * M_PI * hz * i / rate) - b * std::cos(2 * M_PI * hz * i / rate);
+        rr += e * e;
+    }
+    return {std::hypot(a, b), std::sqrt(rr / static_cast<double>(to - from))};
+}
+
+double Db(double ratio) { return 20 * std::log10(ratio); }
+
+TEST(SoundRates, ASineKeepsItsFrequencyAndAmplitudeAndNothingFoldsBackIntoTheBand) {
+    // The greeting's 22 050 Hz to the music's 44 100 Hz, and to a 48 kHz
+    // device; and down, from 48 kHz. Below the passband's edge (92 % of the
+    // lower Nyquist frequency, less the window's half transition band: 9.2 kHz
+    // for 22 050 Hz) a sine comes out at its own level to 0.05 dB, and what is
+    // not the sine (images above 11 kHz, aliases, rounding) stays 80 dB under
+    // it (the rounding to 16 bits alone is 94 dB under): far below anything
+    // heard next to speech at full level.
+    struct Case {
+        int from, to;
+        double hz;
+        int channels;
+    };
+    const Case cases[] = {
+        {22050, 44100, 440, 1}, {22050, 44100, 3000, 1}, {22050, 44100, 9000, 2},
+        {22050, 48000, 1000, 1}, {22050, 48000, 8000, 2}, {48000, 44100, 15000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " Hz to " + std::to_string(c.to) + " Hz, a sine of " +
+                     std::to_string(c.hz) + " Hz");
+        const double amplitude = 20000;
+        const auto out = Resample(c.channels, c.from, c.to, Sine(c.from, c.hz, amplitude, 1.0, c.channels), 1024);
+        for (int ch = 0; ch < 2; ++ch) {
+            const Fit fit = FitSine(out, ch, c.to, c.hz);
+            EXPECT_NEAR(Db(fit.amplitude / amplitude), 0, 0.05) << "side " << ch;
+            EXPECT_LT(Db(fit.residual / (amplitude / std::sqrt(2))), -80) << "side " << ch;
+        }
+    }
+    // Above the output's Nyquist frequency nothing may fold back down: a 23 kHz
+    // sine at 48 kHz would alias to 21.1 kHz at 44 100 Hz.
+    const auto folded = Resample(1, 48000, 44100, Sine(48000, 23000, 20000, 1.0, 1), 1024);
+    double rr = 0;
+    for (std::size_t i = folded.size() / 10; i < folded.size() * 9 / 10; ++i) rr += double(folded[i]) * folded[i];
+    EXPECT_LT(Db(std::sqrt(rr / (folded.size() * 0.8)) / (20000 / std::sqrt(2))), -60);
+}
+
+TEST(SoundRates, PiecesOfAnySizeGiveTheSameFramesAndTheFirstFrameIsTheFirstInput) {
+    std::vector<std::int16_t> in;
+    for (int i = 0; i < 5000; ++i) in.push_back(static_cast<std::int16_t>((i * 7919) % 20001 - 10000));
+    const auto whole = Resample(1, 22050, 44100, in, in.size());
+    for (std::size_t piece : {1u, 3u, 1024u, 4999u}) EXPECT_EQ(Resample(1, 22050, 44100, in, piece), whole) << piece;
+    // A constant stays that constant, on both sides.
+    const auto flat = Resample(1, 22050, 44100, std::vector<std::int16_t>(3000, 1234), 700);
+    ASSERT_EQ(flat.size(), 2u * 6000);
+    for (std::size_t i = 200; i < 5800; ++i) ASSERT_TRUE(flat[2 * i] == 1234 && flat[2 * i + 1] == 1234) << i;
+    // No delay: every second frame of a doubling is the input's frame at that
+    // time (one frame late would be 6 % of the level off at 200 Hz).
+    const auto low = Sine(22050, 200, 20000, 0.5, 1);
+    const auto out = Resample(1, 22050, 44100, low, 512);
+    double worst = 0;
+    for (std::size_t k = 100; k < low.size() - 100; ++k) worst = std::max(worst, std::abs(double(out[4 * k]) - low[k]));
+    EXPECT_LT(worst, 20000 * 0.002);
 }
 
 // ---------------------------------------------------------------- the scripted minute
