@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
-  libsdl2-dev libgtest-dev
+  libsdl2-dev libasound2-dev libgtest-dev
   librsvg2-bin imagemagick espeak-ng sox python3-numpy
   fonts-wine fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils

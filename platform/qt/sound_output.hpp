@@ -19,6 +19,7 @@ public:
     using FillFn = void (*)(void* context, std::int16_t* out, std::size_t count);
 
     virtual ~SoundOutput() = default;
+    virtual const char* Name() const = 0;  // "ALSA", "SDL"
 
     // "" once the device is open at `rate` (frames a second, 16-bit stereo)
     // with buffers of `bufferFrames`, else why not. Called once, on the thread
@@ -35,6 +36,9 @@ public:
     // What was already handed to the device is let play out, briefly.
     virtual void Close() = 0;
 };
+
+// ALSA's default device, written to by a thread of ours.
+std::unique_ptr<SoundOutput> MakeAlsaOutput();
 
 // SDL2's audio, with whatever driver SDL_AUDIODRIVER names or SDL picks.
 std::unique_ptr<SoundOutput> MakeSdlOutput();

@@ -148,6 +148,7 @@ public:
         bufferFrames_ = have.samples;
         return "";
     }
+    const char* Name() const override { return "SDL"; }
     int Rate() const override { return rate_; }
     int BufferFrames() const override { return bufferFrames_; }
     ConverterMaker Converters() const override {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/wav_stream.hpp"
 #include "platform/qt/sound_output.hpp"
@@ -47,6 +48,7 @@ struct SoundPlayer::State {
     bool gaveUp = false;
     bool closing = false;
     std::unique_ptr<SoundOutput> output;  // once open
+    std::string device;
     int rate = 0;
     int bufferFrames = 0;
 
@@ -96,9 +98,26 @@ SoundPlayer::SoundPlayer(int rate) : state_(std::make_shared<State>()) {
     state_->wantRate = rate > 0 ? rate : 44100;
     state_->deadline = Clock::now() + kOpenTimeout;
     std::thread([s = state_] {
-        std::unique_ptr<SoundOutput> output = MakeSdlOutput();
-        const std::string error = output->Open(s->wantRate, BufferFramesFor(s->wantRate), &State::Fill, s.get());
-        const bool opened = error.empty();
+        // ALSA's default device, unless the player names one of SDL's drivers
+        // (the disk driver to listen to a capture, say); SDL's when ALSA
+        // cannot be loaded or has no default device (a desktop whose sound
+        // server has no ALSA plugin).
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        std::vector<std::unique_ptr<SoundOutput> (*)()> outputs;
+        if (!driver || !*driver) outputs.push_back(&MakeAlsaOutput);
+        outputs.push_back(&MakeSdlOutput);
+        std::unique_ptr<SoundOutput> output;
+        std::string error;
+        for (auto make : outputs) {
+            output = make();
+            const std::string why = output->Open(s->wantRate, BufferFramesFor(s->wantRate), &State::Fill, s.get());
+            if (why.empty()) break;
+            error += (error.empty() ? "" : "; ") + why;
+            output.reset();
+            std::lock_guard<std::mutex> lock(s->mutex);
+            if (s->gaveUp || s->closing) break;  // too late for another
+        }
+        const bool opened = output != nullptr;
         std::lock_guard<std::mutex> deviceLock(s->deviceMutex);
         bool use = false, report = false;
         {
@@ -107,6 +126,7 @@ SoundPlayer::SoundPlayer(int rate) : state_(std::make_shared<State>()) {
             if (opened && !s->gaveUp && !s->closing) {
                 use = true;
                 s->open = true;
+                s->device = output->Name();
                 s->rate = output->Rate();
                 s->bufferFrames = output->BufferFrames();
                 s->mixer.SetDevice(s->rate, s->bufferFrames, output->Converters());
@@ -186,6 +206,11 @@ void SoundPlayer::Halt() {
 std::string SoundPlayer::Playing() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->mixer.Playing();
+}
+
+std::string SoundPlayer::Device() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->open ? state_->device : std::string();
 }
 
 int SoundPlayer::Rate() const {

@@ -54,6 +54,7 @@ public:
     // The file sounding now ("" when nothing does).
     std::string Playing() const;
 
+    std::string Device() const;       // which output plays ("ALSA", "SDL"; "" while not open)
     int Rate() const;                 // the device's rate (0 while not open)
     int BufferFrames() const;         // frames per device buffer
     Stats GetStats() const;

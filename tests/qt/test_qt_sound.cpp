@@ -1,6 +1,7 @@
 // What the player hears: a scripted minute of play (title, club, street, store,
 // lounge, Music OFF and ON, Exit) on the real backend, its mixed output
-// captured through SDL's disk driver and compared with the game's own files.
+// captured through ALSA (a test device of our own, alsa_test_device.cpp) and
+// through SDL's disk driver, and compared with the game's own files.
 // RV_KEEP_CAPTURE=1 keeps the capture (raw 16-bit stereo) and prints where it
 // is and when each change was heard, for listening to it with sox.
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,6 +257,31 @@ TEST(SoundRates, PiecesOfAnySizeGiveTheSameFramesAndTheFirstFrameIsTheFirstInput
     EXPECT_LT(worst, 20000 * 0.002);
 }
 
+// ---------------------------------------------------------------- ALSA without a sound card
+
+// Our own ALSA device as the default: a sound card in real time that writes
+// what it plays to `capture` ("" keeps nothing), or one that never finishes
+// opening. ALSA reads only this configuration while the object lives, and
+// SDL_AUDIODRIVER is unset, as on a player's machine.
+class AlsaTestDevice {
+public:
+    enum Kind { Plays, NeverOpens, None };
+    explicit AlsaTestDevice(const std::string& capture, Kind kind = Plays) {
+        std::string conf;
+        if (kind != None) {
+            conf = "pcm.!default { type rvtest; file \"" + capture + "\"" + (kind == NeverOpens ? "; hang true" : "") +
+                   " }\npcm_type.rvtest { lib \"" RV_ALSA_TEST_DEVICE "\" }\n";
+        }
+        WriteFile(dir_.File("asound.conf"), conf);
+        config_.emplace("ALSA_CONFIG_PATH", dir_.File("asound.conf").c_str());
+        driver_.emplace("SDL_AUDIODRIVER", nullptr);
+    }
+
+private:
+    TempDir dir_{"rv-alsa"};
+    std::optional<EnvVar> config_, driver_;
+};
+
 // ---------------------------------------------------------------- the scripted minute
 
 struct Step {
@@ -316,20 +343,22 @@ const std::vector<Step>& Script() {
 }
 
 struct Played {
+    std::string device;
     std::vector<ui::SoundPlayer::Cue> cues;
     ui::SoundPlayer::Stats stats;
     int rate = 0;
     double seconds = 0;
 };
 
-// Plays the script on the real backend with whatever driver SDL_AUDIODRIVER
-// names, checking after each step which file sounds.
+// Plays the script on the real backend with whatever device the environment
+// gives it, checking after each step which file sounds.
 Played PlayScript() {
     Played run;
     QtSession s;
     EXPECT_TRUE(s.backend.SoundOpen());
     const ui::SoundPlayer* player = s.backend.Sound();
     run.rate = player->Rate();
+    run.device = player->Device();
     const auto t0 = Clock::now();
     for (const Step& step : Script()) {
         step.act(s);
@@ -415,31 +444,44 @@ Source Load(const std::string& path) {
     return src;
 }
 
-TEST(SoundPlayback, AScriptedMinuteThroughTheDiskDriverHasNoClicksTheRightThemesAndTrueSilence) {
+// The same minute through each output: ALSA's default device (what a
+// player's machine uses) and SDL's disk driver (what SDL_AUDIODRIVER=disk
+// gives for listening to the game).
+class SoundCapture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SoundCapture, AScriptedMinuteHasNoClicksTheRightThemesAndTrueSilence) {
     char tmpl[] = "/tmp/rv-capture-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
     const std::string capture = dir + "/mix.raw";
     Played run;
     {
-        EnvVar driver("SDL_AUDIODRIVER", "disk");
-        EnvVar file("SDL_DISKAUDIOFILE", capture.c_str());
-        EnvVar delay("SDL_DISKAUDIODELAY", nullptr);  // real time, as a sound card plays
+        std::optional<AlsaTestDevice> alsa;
+        std::optional<EnvVar> driver, file, delay;
+        if (GetParam() == "ALSA") {
+            alsa.emplace(capture);
+        } else {
+            driver.emplace("SDL_AUDIODRIVER", "disk");
+            file.emplace("SDL_DISKAUDIOFILE", capture.c_str());
+            delay.emplace("SDL_DISKAUDIODELAY", nullptr);  // real time, as a sound card plays
+        }
         run = PlayScript();
     }  // the device is closed: the capture is complete
+    EXPECT_EQ(run.device, GetParam());
     ASSERT_GT(run.rate, 0);
     ExpectNoUnderruns(run);
 
     std::vector<std::int16_t> y;
     {
         std::ifstream in(capture, std::ios::binary | std::ios::ate);
-        ASSERT_TRUE(in) << "the disk driver wrote nothing";
+        ASSERT_TRUE(in) << "the device wrote nothing";
         y.assign(static_cast<std::size_t>(in.tellg()) / 2, 0);
         in.seekg(0);
         in.read(reinterpret_cast<char*>(y.data()), static_cast<std::streamsize>(y.size() * 2));
     }
     if (!std::getenv("RV_KEEP_CAPTURE")) fs::remove_all(dir);
-    // SDL writes silence while the device is paused, before our first buffer.
+    // SDL writes silence while the device is paused, before our first buffer
+    // (ALSA only what it is given).
     const std::int64_t lead = static_cast<std::int64_t>(y.size() / 2) - static_cast<std::int64_t>(run.stats.frames);
     const auto buffer = static_cast<std::int64_t>(std::lround(run.stats.bufferMs * run.rate / 1000));
     ASSERT_TRUE(lead >= 0 && lead % buffer == 0 && lead <= 20 * buffer) << lead;
@@ -542,6 +584,9 @@ TEST(SoundPlayback, AScriptedMinuteThroughTheDiskDriverHasNoClicksTheRightThemes
     }
     EXPECT_GE(changesWithSound, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoundCapture, ::testing::Values("ALSA", "SDL"),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // ---------------------------------------------------------------- a device that never answers
 
