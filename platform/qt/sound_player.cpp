@@ -112,7 +112,7 @@ SoundPlayer::SoundPlayer(int rate) : state_(std::make_shared<State>()) {
             output = make();
             const std::string why = output->Open(s->wantRate, BufferFramesFor(s->wantRate), &State::Fill, s.get());
             if (why.empty()) break;
-            error += (error.empty() ? "" : "; ") + why;
+            error += error.empty() ? why : "; " + std::string(output->Name()) + ": " + why;
             output.reset();
             std::lock_guard<std::mutex> lock(s->mutex);
             if (s->gaveUp || s->closing) break;  // too late for another

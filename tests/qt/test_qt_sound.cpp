@@ -618,45 +618,86 @@ private:
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-TEST(SoundDevice, AServerThatNeverAnswersHoldsUpNothingAndTheGamesOwnStderrArrives) {
-    SilentServer server;
-    ASSERT_TRUE(server.Ok());
-    EnvVar driver("SDL_AUDIODRIVER", "pulseaudio");
-    const std::string address = "unix:" + server.Path();
-    EnvVar where("PULSE_SERVER", address.c_str());
+// The silence of a missing device, as the game's stderr tells it.
+std::size_t Said(const std::string& err, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(SoundDevice, ADeviceThatNeverAnswersHoldsUpNothingAndTheGamesOwnStderrArrives) {
+    // A sound server that takes SDL's connection and never replies, and ALSA's
+    // default device that never finishes opening (a stuck driver or plugin).
+    for (const std::string which : {"SDL's pulseaudio driver", "ALSA's default device"}) {
+        SCOPED_TRACE(which);
+        std::optional<SilentServer> server;
+        std::optional<EnvVar> driver, where;
+        std::optional<AlsaTestDevice> alsa;
+        if (which.starts_with("SDL")) {
+            server.emplace();
+            ASSERT_TRUE(server->Ok());
+            driver.emplace("SDL_AUDIODRIVER", "pulseaudio");
+            const std::string address = "unix:" + server->Path();
+            where.emplace("PULSE_SERVER", address.c_str());
+        } else {
+            alsa.emplace("", AlsaTestDevice::NeverOpens);
+        }
+        ::testing::internal::CaptureStderr();
+        const auto start = Clock::now();
+        double gaveUp = 0, played = 0;
+        Clock::time_point leave;
+        {
+            QtSession s;
+            // The audio libraries are now deep in opening the device.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::fprintf(stderr, "the game's own line\n");
+            std::fflush(stderr);
+            s.ToMainWindow();  // the title music, the greeting and the club theme are asked for meanwhile
+            played = Since(start);
+            EXPECT_FALSE(s.backend.SoundOpen());
+            gaveUp = Since(start);
+            s.answers = {BoxAnswer::Yes};
+            leave = Clock::now();
+            s.game.MenuClick(menuExit);
+            EXPECT_TRUE(s.backend.Ended());
+        }  // the backend and its sound player go
+        const double exited = Since(leave);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("the game's own line\n"), std::string::npos) << err;
+        EXPECT_EQ(Said(err, "without sound"), 1u) << err;
+        EXPECT_EQ(Said(err, "did not answer within a second"), 1u) << err;
+        EXPECT_LT(played, 0.9) << "the windows waited for the sound device";
+        EXPECT_GT(gaveUp, 0.9);
+        EXPECT_LT(gaveUp, 1.5);
+        EXPECT_LT(exited, 0.5) << "the exit waited for the sound device";
+    }
+}
+
+TEST(SoundDevice, WithNoDeviceAnywhereTheGamePlaysSilentlySaysSoOnceAndWaitsForNothing) {
+    // ALSA has no default device, and SDL, tried next, finds none either.
+    AlsaTestDevice none("", AlsaTestDevice::None);
     ::testing::internal::CaptureStderr();
-    const auto start = Clock::now();
-    double gaveUp = 0, played = 0;
     Clock::time_point leave;
+    double known = 0;
     {
         QtSession s;
-        // The audio libraries are now deep in opening the device.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::fprintf(stderr, "the game's own line\n");
-        std::fflush(stderr);
-        s.ToMainWindow();  // the title music, the greeting and the club theme are asked for meanwhile
-        played = Since(start);
+        const auto start = Clock::now();
         EXPECT_FALSE(s.backend.SoundOpen());
-        gaveUp = Since(start);
+        known = Since(start);
+        s.ToMainWindow();
+        EXPECT_EQ(s.backend.Sound()->Playing(), "");
         s.answers = {BoxAnswer::Yes};
         leave = Clock::now();
         s.game.MenuClick(menuExit);
         EXPECT_TRUE(s.backend.Ended());
-    }  // the backend and its sound player go
+    }
     const double exited = Since(leave);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("the game's own line\n"), std::string::npos) << err;
-    const auto said = [&](const std::string& what) {
-        std::size_t n = 0;
-        for (auto at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
-        return n;
-    };
-    EXPECT_EQ(said("without sound"), 1u) << err;
-    EXPECT_EQ(said("did not answer within a second"), 1u) << err;
-    EXPECT_LT(played, 0.9) << "the windows waited for the sound device";
-    EXPECT_GT(gaveUp, 0.9);
-    EXPECT_LT(gaveUp, 1.5);
-    EXPECT_LT(exited, 0.5) << "the exit waited for the sound device";
+    EXPECT_EQ(Said(err, "without sound"), 1u) << err;
+    EXPECT_EQ(Said(err, "ALSA lib"), 0u) << "ALSA keeps quiet: " << err;
+    EXPECT_EQ(Said(err, "the default ALSA device"), 1u) << err;
+    EXPECT_LT(known, 0.9) << "a missing device is known at once, not after the deadline";
+    EXPECT_LT(exited, 0.5);
 }
 
 }  // namespace
