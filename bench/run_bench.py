@@ -32,6 +32,7 @@ START_SIZE = MAIN_CLIENT = None
 TITLE_SEQUENCE_S = 16.0        # START GAME shows after the third title card
 DOUBLE_CLICK_GAP_S = 0.45      # Qt's double-click interval is 400 ms
 CLK_TCK = os.sysconf('SC_CLK_TCK')
+DANCE_SECONDS = 20.0           # long enough for 47 steps of the light show
 
 
 class BenchError(Exception):
@@ -115,28 +116,68 @@ def split_sound(kinds, libs, bare_libs):
 
 
 def thread_cpu(pid):
-    """CPU seconds used so far by each thread, by thread name."""
+    """What each thread of a process has used so far, by thread id: its name,
+    CPU time in nanoseconds (the scheduler's own sum, `schedstat`), the same in
+    whole clock ticks (`stat`, utime + stime), and its voluntary (it slept:
+    a wake-up each) and involuntary context switches."""
     out = {}
-    for stat in glob.glob('/proc/%d/task/*/stat' % pid):
+    for task in glob.glob('/proc/%d/task/*' % pid):
         try:
-            with open(stat) as f:
+            with open(task + '/stat') as f:
                 text = f.read()
-        except OSError:
+            with open(task + '/schedstat') as f:
+                ns = int(f.read().split()[0])
+            with open(task + '/status') as f:
+                status = dict(line.split(':', 1) for line in f if ':' in line)
+        except (OSError, ValueError):
             continue  # the thread has ended
         name = text[text.index('(') + 1:text.rindex(')')]
         fields = text[text.rindex(')') + 2:].split()
-        secs = (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime + stime
-        out[name] = out.get(name, 0.0) + secs
+        ticks = int(fields[11]) + int(fields[12])
+        out[int(os.path.basename(task))] = (name, ns, ticks, int(status['voluntary_ctxt_switches']),
+                                            int(status['nonvoluntary_ctxt_switches']))
     return out
 
 
+def process_cpu_ns(pid):
+    """The whole process's CPU time in nanoseconds, threads that have ended
+    included, from the kernel's CPU clock of the process (exact to the
+    moment, where a running thread's schedstat may lag by a tick)."""
+    return time.clock_gettime_ns(((~pid) << 3) | 2)
+
+
 def cpu_over(pid, seconds):
-    """Per-thread and total CPU used over `seconds`, as % of one core."""
-    before = thread_cpu(pid)
+    """CPU used over `seconds`, as % of one core: the total, and per thread
+    name {'cpu': %, 'ticks': % counted in whole ticks, 'wakeups': voluntary
+    context switches a second, 'preempted': involuntary ones a second}."""
+    before, total0, t0 = thread_cpu(pid), process_cpu_ns(pid), time.monotonic()
     time.sleep(seconds)
-    after = thread_cpu(pid)
-    per = {n: 100.0 * (after[n] - before.get(n, 0.0)) / seconds for n in after}
-    return sum(per.values()), per
+    after, total1, t1 = thread_cpu(pid), process_cpu_ns(pid), time.monotonic()
+    span = t1 - t0
+    per = {}
+    for tid, (name, ns, ticks, vol, invol) in after.items():
+        _, ns0, ticks0, vol0, invol0 = before.get(tid, (name, 0, 0, 0, 0))
+        row = per.setdefault(name, {'cpu': 0.0, 'ticks': 0.0, 'wakeups': 0.0, 'preempted': 0.0})
+        row['cpu'] += 100.0 * (ns - ns0) / 1e9 / span
+        row['ticks'] += 100.0 * (ticks - ticks0) / CLK_TCK / span
+        row['wakeups'] += (vol - vol0) / span
+        row['preempted'] += (invol - invol0) / span
+    total = 100.0 * (total1 - total0) / 1e9 / span
+    return total, per
+
+
+def thread_medians(runs):
+    """Per thread name, the median of each figure over runs of cpu_over."""
+    names = sorted(set().union(*runs))
+    return {n: {k: median([r.get(n, {}).get(k, 0.0) for r in runs]) for k in ('cpu', 'ticks', 'wakeups', 'preempted')}
+            for n in names}
+
+
+def threads_line(per):
+    """The busy threads, busiest first: CPU exact, CPU in whole ticks, wake-ups a second."""
+    busy = [(n, r) for n, r in per.items() if r['cpu'] >= 0.001 or r['wakeups'] >= 0.1]
+    return ', '.join('%s %.3f %% (ticks %.1f %%, %.1f wake-ups/s)' % (n, r['cpu'], r['ticks'], r['wakeups'])
+                     for n, r in sorted(busy, key=lambda kv: -kv[1]['cpu'])) or 'none busy'
 
 
 def window_name(xs, win):
@@ -182,32 +223,56 @@ class Session:
         stop(self.proc)
 
 
-def play_game(watch, xs, game, places, route):
+def enter_main_window(s, xs, route):
+    """Waits for the start window, presses START GAME once the title sequence
+    has played, and returns the start-up time, the main window and a click at
+    a point of its client area."""
+    startup, start_win = s.first_paint(START_SIZE)
+    start_click = route[0]
+    assert start_click['form'] == 'start'
+    time.sleep(max(0.0, s.t0 + TITLE_SEQUENCE_S + 0.5 - time.monotonic()))
+    xs.xdotool('mousemove', '--window', start_win, start_click['x'], start_click['y'], 'click', 1)
+    main_win, geo = s.wait_map(lambda win, g: g[2] == MAIN_CLIENT[0] and g[3] >= MAIN_CLIENT[1],
+                               'the main window')
+    top = geo[3] - MAIN_CLIENT[1]  # the menu bar sits above the client area
+    last = [None, 0.0]
+
+    def click(x, y):
+        if last[0] == (x, y):
+            time.sleep(max(0.0, last[1] + DOUBLE_CLICK_GAP_S - time.monotonic()))
+        xs.xdotool('mousemove', '--window', main_win, x, y + top, 'click', 1)
+        last[0], last[1] = (x, y), time.monotonic()
+
+    click.forget = lambda: last.__setitem__(0, None)
+    time.sleep(0.5)
+    return startup, main_win, click
+
+
+def on_dance_floor(s, places, click, seconds, during=None):
+    """Walks from the lobby onto the dance floor, lets the light show settle in
+    and measures `seconds` of it; `during(pid)` runs alongside, if given. The
+    pointer stays where it clicked, on the arrow, as a player's would."""
+    # The dance floor lies right of the lobby; its way back is the left arrow.
+    click(*places.click('MainForm', 'RightButton'))   # the light show running
+    time.sleep(1.0)
+    if during is None:
+        return cpu_over(s.proc.pid, seconds)
+    import threading
+    side = threading.Thread(target=during, args=(s.proc.pid,))
+    side.start()
+    try:
+        return cpu_over(s.proc.pid, seconds)
+    finally:
+        side.join()
+
+
+def play_game(watch, xs, game, places, route, seconds):
     """One run of the real game: start-up time, CPU on the dance floor, then the
     whole route to the ending window, and the peak RSS at its end."""
     s = Session(watch, xs, [game])
     try:
-        startup, start_win = s.first_paint(START_SIZE)
-        start_click = route[0]
-        assert start_click['form'] == 'start'
-        time.sleep(max(0.0, s.t0 + TITLE_SEQUENCE_S + 0.5 - time.monotonic()))
-        xs.xdotool('mousemove', '--window', start_win, start_click['x'], start_click['y'], 'click', 1)
-        main_win, geo = s.wait_map(lambda win, g: g[2] == MAIN_CLIENT[0] and g[3] >= MAIN_CLIENT[1],
-                                   'the main window')
-        top = geo[3] - MAIN_CLIENT[1]  # the menu bar sits above the client area
-        last = [None, 0.0]
-
-        def click(x, y):
-            if last[0] == (x, y):
-                time.sleep(max(0.0, last[1] + DOUBLE_CLICK_GAP_S - time.monotonic()))
-            xs.xdotool('mousemove', '--window', main_win, x, y + top, 'click', 1)
-            last[0], last[1] = (x, y), time.monotonic()
-
-        time.sleep(0.5)
-        # The dance floor lies right of the lobby; its way back is the left arrow.
-        click(*places.click('MainForm', 'RightButton'))   # the light show running
-        time.sleep(1.0)
-        cpu, per_thread = cpu_over(s.proc.pid, 10.0)
+        startup, main_win, click = enter_main_window(s, xs, route)
+        cpu, per_thread = on_dance_floor(s, places, click, seconds)
         click(*places.click('MainForm', 'LeftButton'))    # back to the lobby, where the route begins
         for step in route[1:]:
             if step['form'] != 'main':
@@ -225,7 +290,7 @@ def play_game(watch, xs, game, places, route):
                     xs.xdotool('windowfocus', '--sync', box, 'key', 'Return', check=False)
                     if s.wait_gone(box, timeout=2, fail=attempt == 4):
                         break
-                last[0] = None
+                click.forget()
             if step['ending']:
                 end, _ = s.wait_map(lambda win, g: win != main_win, 'the ending window')
                 name = window_name(xs, end)
@@ -242,7 +307,7 @@ def play_game(watch, xs, game, places, route):
         s.close()
 
 
-def bare_run(watch, xs, bare):
+def bare_run(watch, xs, bare, seconds):
     """The bare window: its start-up time (frameless, the start window's size),
     then a second one at the main window's client size for memory and idle CPU."""
     s = Session(watch, xs, [bare, '%dx%d' % START_SIZE, 'frameless'])
@@ -254,7 +319,7 @@ def bare_run(watch, xs, bare):
     try:
         s.first_paint(MAIN_CLIENT)
         time.sleep(1.0)
-        cpu, per_thread = cpu_over(s.proc.pid, 10.0)
+        cpu, per_thread = cpu_over(s.proc.pid, seconds)
         hwm = vm_hwm_kib(s.proc.pid)
         return startup, hwm, cpu, per_thread, rss_by_kind(s.proc.pid, os.path.realpath(bare))
     finally:
@@ -291,6 +356,8 @@ def main():
     ap.add_argument('--build', default='build', help='the build directory (default: build)')
     ap.add_argument('--runs', type=int, default=5, help='runs of each X measurement (at least 5)')
     ap.add_argument('--json', help='also write the figures to this file')
+    ap.add_argument('--dance-seconds', type=float, default=DANCE_SECONDS,
+                    help='how long the CPU on the dance floor is measured (default: %(default)s)')
     args = ap.parse_args()
     runs = max(5, args.runs)
     build = os.path.abspath(args.build)
@@ -318,29 +385,27 @@ def main():
         try:
             watch = XWatch(xs.display)
             # One unmeasured run of each warms the file cache.
-            bare_run(watch, xs, bare)
+            bare_run(watch, xs, bare, 1.0)
             s = Session(watch, xs, [game])
             s.first_paint(START_SIZE)
             s.close()
             g, b = [], []
             for i in range(runs):
-                b.append(bare_run(watch, xs, bare))
-                g.append(play_game(watch, xs, game, places, route))
-                print('  run %d: start-up %.0f / %.0f ms, peak RSS %.1f / %.1f MiB, CPU %.2f / %.2f %%' % (
+                b.append(bare_run(watch, xs, bare, args.dance_seconds))
+                g.append(play_game(watch, xs, game, places, route, args.dance_seconds))
+                print('  run %d: start-up %.0f / %.0f ms, peak RSS %.1f / %.1f MiB, CPU %.3f / %.3f %% (%s)' % (
                     i + 1, g[-1][0] * 1000, b[-1][0] * 1000, g[-1][1] / 1024, b[-1][1] / 1024,
-                    g[-1][2], b[-1][2]), file=sys.stderr)
+                    g[-1][2], b[-1][2], threads_line(g[-1][3])), file=sys.stderr)
         finally:
             if watch:
                 watch.close()
 
-    threads = {}
-    for _, _, _, per, _ in g:
-        for name, pct in per.items():
-            threads.setdefault(name, []).append(pct)
     figures['startup_ms'] = {'game': median([r[0] for r in g]) * 1000, 'bare': median([r[0] for r in b]) * 1000}
     figures['peak_rss_mib'] = {'game': median([r[1] for r in g]) / 1024, 'bare': median([r[1] for r in b]) / 1024}
     figures['dance_floor_cpu_pct'] = {'game': median([r[2] for r in g]), 'bare': median([r[2] for r in b]),
-                                      'game_threads': {n: median(v) for n, v in threads.items()}}
+                                      'seconds': args.dance_seconds,
+                                      'game_threads': thread_medians([r[3] for r in g]),
+                                      'bare_threads': thread_medians([r[3] for r in b])}
     figures['rooms_walked'] = len(rooms)
     # Resident memory by kind of mapping, at the end of the walk (the game)
     # and of the idle stretch (the bare window); medians by kind.
@@ -397,10 +462,10 @@ def main():
         '%s %.1f / %.1f' % (k, v['game'], v['bare']) for k, v in figures['rss_by_kind_mib'].items()))
     print('      libraries the bare window does not load (KiB): ' + ', '.join(
         '%s %d' % (n, kib) for n, kib in list(figures['libraries_not_in_bare_kib'].items())[:25]))
-    print('  CPU over 10 s on the dance floor        %7.2f %%  / %7.2f %%  of one core  (target <= 0.3 %%: %s)' % (
-        cpu['game'], cpu['bare'], verdict(cpu['game'] <= 0.3)))
-    print('      by thread: ' + ', '.join('%s %.2f %%' % (n, p) for n, p in
-                                          sorted(cpu['game_threads'].items(), key=lambda kv: -kv[1])))
+    print('  CPU over %2.0f s on the dance floor        %7.3f %%  / %7.3f %%  of one core  (target <= 0.3 %%: %s)' % (
+        cpu['seconds'], cpu['game'], cpu['bare'], verdict(cpu['game'] <= 0.3)))
+    print('      game by thread: ' + threads_line(cpu['game_threads']))
+    print('      bare by thread: ' + threads_line(cpu['bare_threads']))
     print('  arrow click to repainted scene (offscreen, in process, a click every 120 ms): median %.2f ms, '
           'first visits %.2f ms, revisits %.2f ms, max %.2f ms  (target median <= 1 ms, worst <= 16 ms: %s)' % (
               sc['median'], sc['first_visit'], sc['revisit'], sc['max'],
