@@ -1,5 +1,6 @@
 #include "platform/qt/form_window.hpp"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "core/main_form.hpp"
 #include "platform/qt/game_text.hpp"
@@ -139,6 +142,11 @@ void ClientArea::UpdateCursor(QPoint p) {
         const int hit = HitTest(*form, PixelToTwips(p.x()), PixelToTwips(p.y()));
         hand = hit >= 0 && form->elements[hit].hand;
     }
+    // Set only when it changes: a hand cursor is a picture, and Qt sends the
+    // X server the window's cursor again on every call.
+    const int want = hand ? scale_ : 0;
+    if (want == cursorShown_) return;
+    cursorShown_ = want;
     if (hand)
         setCursor(backend_.HandCursor(scale_));
     else
@@ -211,10 +219,51 @@ void ImageView::SetPicture(const QPixmap& picture, bool stretch, int density, QS
         return;
     picture_ = picture;
     stretch_ = stretch;
+    UpdateOpaque();
     update();
 }
 
+void ImageView::SetShown(bool on) {
+    if (on == shown_) return;
+    shown_ = on;
+    UpdateOpaque();
+    update();
+    // What Qt tells a screen reader when a widget is shown or hidden; with
+    // none listening, nothing to build.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, on ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ImageView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateOpaque();
+}
+
+bool ImageView::event(QEvent* event) {
+    // On another screen the device pixels may no longer be whole.
+    if (event->type() == QEvent::ScreenChangeInternal) UpdateOpaque();
+    return QWidget::event(event);
+}
+
+void ImageView::UpdateOpaque() {
+    bool opaque = shown_ && !picture_.isNull() && !picture_.hasAlphaChannel();
+    if (opaque) {
+        // Only where every device pixel is wholly the picture's: at a
+        // fractional screen scale the edge pixels are shared with what lies
+        // beneath.
+        const qreal dpr = devicePixelRatioF();
+        const QSize device = (QSizeF(size()) * dpr).toSize();
+        const bool drawnAtOwnSize = picture_.size() == device;  // as PaintPicture draws it
+        const QSizeF drawn = drawnAtOwnSize ? picture_.deviceIndependentSize() : QSizeF(size());
+        opaque = dpr == std::floor(dpr) && drawn.width() >= width() && drawn.height() >= height();
+    }
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
+    if (!shown_) return;
     QPainter painter(this);
     if (!picture_.isNull()) PaintPicture(painter);
     if (hasFocus() && backend_.KeyboardInUse()) DrawFocusMark(painter, rect(), 3, WindowScaleOf(this));
@@ -615,9 +664,27 @@ void FormWindow::ApplyElement(int i, const Element& e) {
         break;
     }
     if (w->isEnabled() != e.enabled) w->setEnabled(e.enabled);
-    if (w->isVisibleTo(client_) != e.visible) w->setVisible(e.visible);
+    ApplyVisible(i, e);
     applied_[i] = e;
     appliedValid_[i] = true;
+}
+
+void FormWindow::ApplyVisible(int i, const Element& e) {
+    QWidget* w = widgets_[i];
+    auto* v = e.kind == Kind::Image ? static_cast<ImageView*>(w) : nullptr;
+    // A picture nobody can press or reach by Tab only goes dark while its
+    // scene lasts (ImageView::SetShown); anything that can take a press or
+    // the focus is hidden for real, so Qt keeps its focus rules.
+    const bool decorates = v && !e.hand && !e.tabStop;
+    if (e.visible) {
+        if (v) v->SetShown(true);
+        if (!w->isVisibleTo(client_)) w->setVisible(true);
+    } else if (decorates && w->isVisibleTo(client_)) {
+        v->SetShown(false);
+    } else {
+        if (w->isVisibleTo(client_)) w->setVisible(false);
+        if (v) v->SetShown(true);
+    }
 }
 
 void ElementButton::SetReachable(bool on) {
@@ -689,7 +756,8 @@ void FormWindow::SyncFocus(const Form& form, int focusedBefore) {
     for (int i : tabStops_) {
         if (i >= n) continue;
         stopReach_[i] = KeyboardReachable(form, i);
-        widgets_[i]->setFocusPolicy(stopReach_[i] ? Qt::TabFocus : Qt::NoFocus);
+        const Qt::FocusPolicy policy = stopReach_[i] ? Qt::TabFocus : Qt::NoFocus;
+        if (widgets_[i]->focusPolicy() != policy) widgets_[i]->setFocusPolicy(policy);
     }
     int give = -1;
     for (int i : tabStops_)
@@ -876,8 +944,13 @@ void FormWindow::SyncTimers(const Form& form) {
 
 void FormWindow::ReleaseHiddenPictures() {
     for (int i = 0; i < static_cast<int>(widgets_.size()); ++i)
-        if (auto* v = qobject_cast<ImageView*>(widgets_[i]); v && appliedValid_[i] && !applied_[i].visible)
+        if (auto* v = qobject_cast<ImageView*>(widgets_[i]); v && appliedValid_[i] && !applied_[i].visible) {
             v->SetPicture(QPixmap(), v->Stretch(), v->Density());
+            // The pictures that only went dark with their scene are hidden
+            // now, so the scenes to come do not paint past them.
+            if (v->isVisibleTo(client_)) v->hide();
+            v->SetShown(true);
+        }
 }
 
 void FormWindow::ReleasePictures() {

@@ -49,6 +49,7 @@ private:
     FormId form_;
     QPoint lastMove_{-1, -1};
     int scale_ = 1;
+    int cursorShown_ = -1;  // 0 the arrow, k the hand drawn at scale k, -1 not set yet
 };
 
 // The keyboard's marks over the scene: while H is held, a frame round every
@@ -85,15 +86,29 @@ public:
     bool Pressable() const { return pressable_; }
     void SetPressable(bool on) { pressable_ = on; }
 
+    // Whether the picture is drawn. A picture that only decorates (the dance
+    // floor's lights, the title cards) goes dark and lights up again without
+    // the widget being hidden and shown: every show makes Qt ask the X server
+    // where the pointer is, a round trip on each step of the light show. The
+    // widget stays placed, draws nothing and reads as invisible to assistive
+    // technology; the window hides it for real when its scene is left.
+    void SetShown(bool on);
+    bool Shown() const { return shown_; }
+
 signals:
     void pressed();  // an assistive technology's "press", or Enter / Space on a focused arrow
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void PaintPicture(QPainter& painter);
+    // Opaque while it draws a picture without transparency over every pixel it
+    // covers, so that Qt does not paint what lies beneath it first.
+    void UpdateOpaque();
 
     QtBackend& backend_;
     QPixmap picture_;
@@ -101,6 +116,7 @@ private:
     int density_ = 1;
     QSize madeFor_;
     bool pressable_ = false;
+    bool shown_ = true;
 };
 
 // A label element: its caption wrapped at word breaks inside a small margin,
@@ -216,6 +232,7 @@ private:
     void Build(const Form& form);
     void BuildViewMenu();
     void ApplyElement(int i, const Element& e);
+    void ApplyVisible(int i, const Element& e);
     void ApplyReach(int i, const Element& e, bool reachable);
     void SyncTimers(const Form& form);
     void SyncFocus(const Form& form, int focusedBefore);

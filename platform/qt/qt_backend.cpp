@@ -69,6 +69,12 @@ public:
         if (auto* v = qobject_cast<ImageView*>(widget())) QTimer::singleShot(0, v, [v] { emit v->pressed(); });
         if (auto* l = qobject_cast<ElementLabel*>(widget())) QTimer::singleShot(0, l, [l] { emit l->pressed(); });
     }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        // A picture gone dark is placed but not shown (ImageView::SetShown).
+        if (auto* v = qobject_cast<ImageView*>(widget()); v && !v->Shown()) s.invisible = true;
+        return s;
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return widget()->accessibleName();
         if (t == QAccessible::Description) return widget()->accessibleDescription();
