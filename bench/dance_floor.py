@@ -20,6 +20,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,8 +31,8 @@ from xwatch import XWatch  # noqa: E402
 from xdriver import DriverError, Places, XSession  # noqa: E402
 
 
-def one_run(watch, xs, game, places, route, seconds, probe=None):
-    s = Session(watch, xs, [game])
+def one_run(watch, xs, game, places, route, seconds, probe=None, env=None):
+    s = Session(watch, xs, [game], env)
     during = None
     if probe:
         # A tool that watches the game through the same stretch, e.g.
@@ -52,6 +53,20 @@ def one_run(watch, xs, game, places, route, seconds, probe=None):
         s.close()
 
 
+def bare_run(watch, xs, bare, places, seconds):
+    """The bare window of the main window's client size, redrawing the light
+    show's two rectangles (the lights and the floor, from the game's tables)
+    every 425 ms: what the toolkit alone costs for the same repaint."""
+    rects = '+'.join('%d,%d,%d,%d' % places.rect('MainForm', name) for name in ('DFLights1', 'DFfloorRed'))
+    s = Session(watch, xs, [bare, '%dx%d' % rb.MAIN_CLIENT, 'blink=' + rects])
+    try:
+        s.first_paint(rb.MAIN_CLIENT)
+        time.sleep(1.0)
+        return rb.cpu_over(s.proc.pid, seconds)
+    finally:
+        s.close()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--build', action='append', required=True,
@@ -59,6 +74,11 @@ def main():
     ap.add_argument('--runs', type=int, default=5)
     ap.add_argument('--seconds', type=float, default=rb.DANCE_SECONDS)
     ap.add_argument('--json', help='also write every run to this file')
+    ap.add_argument('--alsa-device', metavar='LIB',
+                    help='play on ALSA instead of SDL\'s dummy driver, through this real-time test device '
+                    '(build/tests/qt/libasound_module_pcm_rvtest.so), as on a machine with a sound card')
+    ap.add_argument('--bare', action='store_true',
+                    help='also measure the bare Qt window redrawing the same two rectangles as often')
     ap.add_argument('--probe', help='a command run beside each measurement, {pid} the game\'s process id '
                     '(its own cost then counts in the figures)')
     args = ap.parse_args()
@@ -74,7 +94,17 @@ def main():
     rb.START_SIZE = (places.form('FrmStart')['w'], places.form('FrmStart')['h'])
     rb.MAIN_CLIENT = (places.form('MainForm')['w'], places.form('MainForm')['h'])
 
+    env = None
+    if args.alsa_device:
+        conf = os.path.join(tempfile.mkdtemp(prefix='rv-dance-'), 'asound.conf')
+        with open(conf, 'w') as f:
+            f.write('pcm.!default { type rvtest; file "" }\npcm_type.rvtest { lib "%s" }\n'
+                    % os.path.abspath(args.alsa_device))
+        env = {'ALSA_CONFIG_PATH': conf}
     results = {b: [] for b in builds}
+    bare = os.path.join(builds[0], 'bench/rv-bare-window')
+    if args.bare:
+        results['bare window'] = []
     loads = []
     with XSession(wm=False) as xs:
         watch = XWatch(xs.display)
@@ -82,16 +112,22 @@ def main():
             for i in range(args.runs):
                 for build, game in zip(builds, games):
                     loads.append(os.getloadavg()[0])
-                    total, per = one_run(watch, xs, game, places, route, args.seconds, args.probe)
+                    total, per = one_run(watch, xs, game, places, route, args.seconds, args.probe, env)
                     results[build].append({'total': total, 'threads': per, 'load': loads[-1]})
                     print('  run %d %s: %.3f %% (%s), load %.2f' % (
                         i + 1, os.path.basename(build), total, rb.threads_line(per), loads[-1]), file=sys.stderr)
+                if args.bare:
+                    loads.append(os.getloadavg()[0])
+                    total, per = bare_run(watch, xs, bare, places, args.seconds)
+                    results['bare window'].append({'total': total, 'threads': per, 'load': loads[-1]})
+                    print('  run %d bare window: %.3f %% (%s), load %.2f' % (
+                        i + 1, total, rb.threads_line(per), loads[-1]), file=sys.stderr)
         finally:
             watch.close()
 
     print('CPU on the dance floor over %.0f s, medians of %d interleaved runs (load average %.2f-%.2f):' % (
         args.seconds, args.runs, min(loads), max(loads)))
-    for build in builds:
+    for build in results:
         runs = results[build]
         print('  %-20s %.3f %% of one core (runs %s)' % (
             os.path.basename(build), median([r['total'] for r in runs]),

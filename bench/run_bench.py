@@ -189,14 +189,17 @@ def window_name(xs, win):
 class Session:
     """One program on the private display, watched through DAMAGE reports."""
 
-    def __init__(self, watch, xs, argv):
+    def __init__(self, watch, xs, argv, env=None):
         self.watch, self.xs = watch, xs
         watch.drain()
         self.t0 = time.monotonic()
         # Nothing of the caller's toolkit or sound settings: the same start for
-        # the game and the bare window.
-        self.proc = xs.launch(argv, env={'SDL_AUDIODRIVER': 'dummy'}, stderr=subprocess.PIPE,
-                              unset=[k for k in xs.env if k.startswith(('QT_', 'SDL_')) and k != 'QT_QPA_PLATFORM'])
+        # the game and the bare window. The sound goes to SDL's dummy driver
+        # unless `env` says otherwise.
+        env = {'SDL_AUDIODRIVER': 'dummy'} if env is None else env
+        self.proc = xs.launch(argv, env=env, stderr=subprocess.PIPE,
+                              unset=[k for k in xs.env if k.startswith(('QT_', 'SDL_', 'ALSA_')) and
+                                     k != 'QT_QPA_PLATFORM' and k not in env])
 
     def first_paint(self, size):
         got = self.watch.wait_first_paint(size[0], size[1], timeout=30)
