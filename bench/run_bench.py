@@ -2,7 +2,7 @@
 """Start-up, memory and idle cost of the game against a bare Qt window, plus
 the in-process scene-change time and the headless figures, in one run.
 
-    python3 bench/run_bench.py --build build [--runs 5]
+    python3 bench/run_bench.py --build build [--runs 5] [--baseline OTHER_BUILD]
 
 Needs Xvfb, xdotool and a build of the tree (the game, bench/, the tests'
 support library and the tables.json the build prints). Every X measurement
@@ -10,14 +10,23 @@ runs on a private Xvfb display started by the tests' driver
 (tests/support/xdriver.py), without a window manager. Paint times come from
 the X server's DAMAGE reports on a connection the script blocks on
 (xwatch.py), never from polling the screen.
+
+The sound takes the path it takes on a player's machine: ALSA's default
+device, here a device of the tests' own that plays in real time without a
+sound card (tests/qt/alsa_test_device.cpp), from an ALSA configuration the
+script writes; SDL_AUDIODRIVER is unset. With --baseline, the game of another
+build (the game before a change) is played in every round too, interleaved.
 """
 import argparse
+import atexit
 import glob
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,6 +42,8 @@ TITLE_SEQUENCE_S = 16.0        # START GAME shows after the third title card
 DOUBLE_CLICK_GAP_S = 0.45      # Qt's double-click interval is 400 ms
 CLK_TCK = os.sysconf('SC_CLK_TCK')
 DANCE_SECONDS = 20.0           # long enough for 47 steps of the light show
+# The environment the game and the bare window start with (set in main()).
+SOUND_ENV = {}
 
 
 class BenchError(Exception):
@@ -102,6 +113,13 @@ def rss_by_kind(pid, exe):
                 if kind in ('Qt', 'libraries'):
                     libs[os.path.basename(path)] = libs.get(os.path.basename(path), 0) + kib
     return kinds, libs
+
+
+def sound_path(libs):
+    """Which sound stack a process has loaded."""
+    if any(n.startswith('libSDL2') for n in libs):
+        return 'SDL'
+    return 'ALSA' if any(n.startswith('libasound') for n in libs) else 'none'
 
 
 def split_sound(kinds, libs, bare_libs):
@@ -194,9 +212,9 @@ class Session:
         watch.drain()
         self.t0 = time.monotonic()
         # Nothing of the caller's toolkit or sound settings: the same start for
-        # the game and the bare window. The sound goes to SDL's dummy driver
-        # unless `env` says otherwise.
-        env = {'SDL_AUDIODRIVER': 'dummy'} if env is None else env
+        # the game and the bare window. The sound goes where a player's does
+        # (SOUND_ENV, set in main()) unless `env` says otherwise.
+        env = SOUND_ENV if env is None else env
         self.proc = xs.launch(argv, env=env, stderr=subprocess.PIPE,
                               unset=[k for k in xs.env if k.startswith(('QT_', 'SDL_', 'ALSA_')) and
                                      k != 'QT_QPA_PLATFORM' and k not in env])
@@ -361,6 +379,9 @@ def main():
     ap.add_argument('--json', help='also write the figures to this file')
     ap.add_argument('--dance-seconds', type=float, default=DANCE_SECONDS,
                     help='how long the CPU on the dance floor is measured (default: %(default)s)')
+    ap.add_argument('--walk-only', action='store_true',
+                    help='only the X runs (start-up, memory, CPU), not the in-process and headless figures')
+    ap.add_argument('--baseline', help='another build whose game is played in every round as well, interleaved')
     args = ap.parse_args()
     runs = max(5, args.runs)
     build = os.path.abspath(args.build)
@@ -371,6 +392,22 @@ def main():
     for exe in (game, bare, repaint, headless):
         if not os.access(exe, os.X_OK):
             raise BenchError('missing %s: build the tree first' % exe)
+    old_game = old_repaint = None
+    if args.baseline:
+        old_game = os.path.join(os.path.abspath(args.baseline), 'platform/qt/rocco-velvet')
+        old_repaint = os.path.join(os.path.abspath(args.baseline), 'bench/rv-bench-repaint')
+        for exe in (old_game, old_repaint):
+            if not os.access(exe, os.X_OK):
+                raise BenchError('missing %s: build the baseline first' % exe)
+    device = os.path.join(build, 'tests/qt/libasound_module_pcm_rvtest.so')
+    if not os.path.exists(device):
+        raise BenchError('missing %s: build the tests too (the sound device of the bench)' % device)
+    conf_dir = tempfile.mkdtemp(prefix='rv-bench-alsa-')
+    atexit.register(shutil.rmtree, conf_dir, True)
+    conf = os.path.join(conf_dir, 'asound.conf')
+    with open(conf, 'w') as f:
+        f.write('pcm.!default { type rvtest; file "" }\npcm_type.rvtest { lib "%s" }\n' % device)
+    SOUND_ENV['ALSA_CONFIG_PATH'] = conf
 
     route = [json.loads(line) for line in
              subprocess.run([headless, 'route'], check=True, capture_output=True, text=True).stdout.splitlines()]
@@ -392,13 +429,18 @@ def main():
             s = Session(watch, xs, [game])
             s.first_paint(START_SIZE)
             s.close()
-            g, b = [], []
+            g, b, o = [], [], []
             for i in range(runs):
                 b.append(bare_run(watch, xs, bare, args.dance_seconds))
                 g.append(play_game(watch, xs, game, places, route, args.dance_seconds))
-                print('  run %d: start-up %.0f / %.0f ms, peak RSS %.1f / %.1f MiB, CPU %.3f / %.3f %% (%s)' % (
+                print('  run %d: start-up %.0f / %.0f ms, peak RSS %.1f / %.1f MiB, CPU %.3f / %.3f %% (%s), sound %s' % (
                     i + 1, g[-1][0] * 1000, b[-1][0] * 1000, g[-1][1] / 1024, b[-1][1] / 1024,
-                    g[-1][2], b[-1][2], threads_line(g[-1][3])), file=sys.stderr)
+                    g[-1][2], b[-1][2], threads_line(g[-1][3]), sound_path(g[-1][4][1])), file=sys.stderr)
+                if old_game:
+                    o.append(play_game(watch, xs, old_game, places, route, args.dance_seconds))
+                    print('         baseline: start-up %.0f ms, peak RSS %.1f MiB, CPU %.3f %% (%s), sound %s' % (
+                        o[-1][0] * 1000, o[-1][1] / 1024, o[-1][2], threads_line(o[-1][3]),
+                        sound_path(o[-1][4][1])), file=sys.stderr)
         finally:
             if watch:
                 watch.close()
@@ -410,6 +452,7 @@ def main():
                                       'game_threads': thread_medians([r[3] for r in g]),
                                       'bare_threads': thread_medians([r[3] for r in b])}
     figures['rooms_walked'] = len(rooms)
+    figures['sound_path'] = sorted({sound_path(r[4][1]) for r in g})
     # Resident memory by kind of mapping, at the end of the walk (the game)
     # and of the idle stretch (the bare window); medians by kind.
     bare_libs = set().union(*(set(r[4][1]) for r in b))
@@ -426,31 +469,51 @@ def main():
                 extra.setdefault(name, []).append(kib)
     figures['libraries_not_in_bare_kib'] = {n: median(v) for n, v in sorted(extra.items(), key=lambda kv: -median(kv[1]))}
 
-    off_env = dict(base_env, QT_QPA_PLATFORM='offscreen')
-    rp = [run_json([repaint, '10'], off_env) for _ in range(runs)]
-    # With no pause between clicks nothing is decoded ahead: every re-decode
-    # falls on a click, the worst case for the slowest click.
-    rapid = [run_json([repaint, '10', '0'], off_env) for _ in range(runs)]
-    figures['scene_change_ms'] = {
-        'median': median([r['median_ms'] for r in rp]),
-        'first_visit': median([r['first_visit_median_ms'] for r in rp]),
-        'revisit': median([r['revisit_median_ms'] for r in rp]),
-        'max': max(r['max_ms'] for r in rp),
-        'scene_decodes': rp[0]['scene_decodes'],
-        'decodes_on_revisits': sum(r['decodes_on_revisits'] for r in rp),
-        'rapid_median': median([r['median_ms'] for r in rapid]),
-        'rapid_max': max(r['max_ms'] for r in rapid),
-        'rapid_decodes_on_revisits': median([r['decodes_on_revisits'] for r in rapid]),
-    }
-    pt = [run_json([headless, 'playthrough', '50']) for _ in range(runs)]
-    figures['headless_playthrough_ms'] = median([r['median_ms'] for r in pt])
-    explore = find_explore(build)
+    rp, old_rp = [], []
+    if not args.walk_only:
+        off_env = dict(base_env, QT_QPA_PLATFORM='offscreen', **SOUND_ENV)
+        for _ in range(runs):
+            rp.append(run_json([repaint, '10'], off_env))
+            if old_repaint:
+                old_rp.append(run_json([old_repaint, '10'], off_env))
+        # With no pause between clicks nothing is decoded ahead: every re-decode
+        # falls on a click, the worst case for the slowest click.
+        rapid = [run_json([repaint, '10', '0'], off_env) for _ in range(runs)]
+        figures['scene_change_ms'] = {
+            'median': median([r['median_ms'] for r in rp]),
+            'first_visit': median([r['first_visit_median_ms'] for r in rp]),
+            'revisit': median([r['revisit_median_ms'] for r in rp]),
+            'max': max(r['max_ms'] for r in rp),
+            'scene_decodes': rp[0]['scene_decodes'],
+            'decodes_on_revisits': sum(r['decodes_on_revisits'] for r in rp),
+            'rapid_median': median([r['median_ms'] for r in rapid]),
+            'rapid_max': max(r['max_ms'] for r in rapid),
+            'rapid_decodes_on_revisits': median([r['decodes_on_revisits'] for r in rapid]),
+        }
+        pt = [run_json([headless, 'playthrough', '50']) for _ in range(runs)]
+        figures['headless_playthrough_ms'] = median([r['median_ms'] for r in pt])
+    if old_game:
+        old_kinds = [split_sound(r[4][0], r[4][1], bare_libs) for r in o]
+        figures['baseline'] = {
+            'build': os.path.abspath(args.baseline),
+            'startup_ms': median([r[0] for r in o]) * 1000,
+            'peak_rss_mib': median([r[1] for r in o]) / 1024,
+            'dance_floor_cpu_pct': median([r[2] for r in o]),
+            'game_threads': thread_medians([r[3] for r in o]),
+            'rss_by_kind_mib': {k: median([x.get(k, 0) for x in old_kinds]) / 1024
+                                for k in sorted(set().union(*old_kinds))},
+            'sound_path': sorted({sound_path(r[4][1]) for r in o}),
+        }
+        if old_rp:
+            figures['baseline']['scene_change_median_ms'] = median([r['median_ms'] for r in old_rp])
+            figures['baseline']['scene_change_max_ms'] = max(r['max_ms'] for r in old_rp)
+    explore = None if args.walk_only else find_explore(build)
     if explore:
         figures['exploration_s'] = median([timed([explore]) for _ in range(runs)])
         figures['exploration_program'] = os.path.relpath(explore, build)
 
-    st, rss, cpu, sc = (figures[k] for k in ('startup_ms', 'peak_rss_mib', 'dance_floor_cpu_pct',
-                                             'scene_change_ms'))
+    st, rss, cpu = (figures[k] for k in ('startup_ms', 'peak_rss_mib', 'dance_floor_cpu_pct'))
+    sc = figures.get('scene_change_ms')
 
     def verdict(ok):
         return 'met' if ok else 'MISSED'
@@ -469,21 +532,32 @@ def main():
         cpu['seconds'], cpu['game'], cpu['bare'], verdict(cpu['game'] <= 0.3)))
     print('      game by thread: ' + threads_line(cpu['game_threads']))
     print('      bare by thread: ' + threads_line(cpu['bare_threads']))
-    print('  arrow click to repainted scene (offscreen, in process, a click every 120 ms): median %.2f ms, '
-          'first visits %.2f ms, revisits %.2f ms, max %.2f ms  (target median <= 1 ms, worst <= 16 ms: %s)' % (
-              sc['median'], sc['first_visit'], sc['revisit'], sc['max'],
-              verdict(sc['median'] <= 1.0 and sc['max'] <= 16.0)))
-    print('      clicks without a pause: median %.2f ms, max %.2f ms, %d scene pictures decoded again on clicks' % (
-        sc['rapid_median'], sc['rapid_max'], sc['rapid_decodes_on_revisits']))
-    print('      scene pictures decoded %d times in a run; decodes on the clicks of revisits: %d  (%s)' % (
-        sc['scene_decodes'], sc['decodes_on_revisits'],
-        'the places next door were ready' if sc['decodes_on_revisits'] == 0 else 'decoded on the click'))
-    print('  headless shortest playthrough           %7.3f ms' % figures['headless_playthrough_ms'])
-    if explore:
-        print('  headless reachable-state exploration    %7.2f s  (%s)' % (
-            figures['exploration_s'], figures['exploration_program']))
-    else:
-        print('  headless reachable-state exploration    not built in this tree')
+    if sc:
+        print('  arrow click to repainted scene (offscreen, in process, a click every 120 ms): median %.2f ms, '
+              'first visits %.2f ms, revisits %.2f ms, max %.2f ms  (target median <= 1 ms, worst <= 16 ms: %s)' % (
+                  sc['median'], sc['first_visit'], sc['revisit'], sc['max'],
+                  verdict(sc['median'] <= 1.0 and sc['max'] <= 16.0)))
+        print('      clicks without a pause: median %.2f ms, max %.2f ms, %d scene pictures decoded again on clicks' % (
+            sc['rapid_median'], sc['rapid_max'], sc['rapid_decodes_on_revisits']))
+        print('      scene pictures decoded %d times in a run; decodes on the clicks of revisits: %d  (%s)' % (
+            sc['scene_decodes'], sc['decodes_on_revisits'],
+            'the places next door were ready' if sc['decodes_on_revisits'] == 0 else 'decoded on the click'))
+        print('  headless shortest playthrough           %7.3f ms' % figures['headless_playthrough_ms'])
+        if explore:
+            print('  headless reachable-state exploration    %7.2f s  (%s)' % (
+                figures['exploration_s'], figures['exploration_program']))
+        else:
+            print('  headless reachable-state exploration    not built in this tree')
+    print('  sound played through: %s' % ', '.join(figures['sound_path']))
+    if old_game:
+        bl = figures['baseline']
+        print('  baseline (%s), interleaved: start-up %.1f ms, peak RSS %.1f MiB, CPU %.3f %% (%s), sound %s' % (
+            bl['build'], bl['startup_ms'], bl['peak_rss_mib'], bl['dance_floor_cpu_pct'],
+            threads_line(bl['game_threads']), ', '.join(bl['sound_path'])))
+        if 'scene_change_median_ms' in bl:
+            print('      arrow click median %.2f ms, max %.2f ms' % (bl['scene_change_median_ms'],
+                                                                  bl['scene_change_max_ms']))
+        print('      resident by kind (MiB): ' + ', '.join('%s %.1f' % kv for kv in bl['rss_by_kind_mib'].items()))
     if args.json:
         with open(args.json, 'w') as f:
             json.dump(figures, f, indent=2)

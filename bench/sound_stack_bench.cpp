@@ -1,10 +1,13 @@
 // What a sound stack costs a Qt program: the time to open the device, the
 // shared libraries it brings and the memory it adds while a theme streams.
 //
-//   rv-bench-sound game|mixer THEME.wav
+//   rv-bench-sound game|mixer THEME.wav [RATE]
 //
-// "game" is the game's own player (SDL2's audio with our mixer and WAV
-// reader); "mixer" is SDL2_mixer streaming the same file, as the game once did.
+// "game" is the game's own player (our mixer and WAV reader on ALSA's default
+// device, or on SDL2's audio when SDL_AUDIODRIVER names a driver; the line
+// says which); "mixer" is SDL2_mixer streaming the same file, as the game once did.
+// RATE opens the game's device at another rate than the theme's own (to hear
+// the rate converter: the greeting at 44 100 Hz, say).
 // SDL2_mixer is reached through dlopen with hand-written prototypes, so this
 // builds without its headers. One line of figures on stdout.
 #include <QApplication>
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -65,8 +69,8 @@ bool OpenMixer(const std::string& theme) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s game|mixer THEME.wav\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s game|mixer THEME.wav [RATE]\n", argv[0]);
         return 2;
     }
     const std::string which = argv[1], theme = argv[2];
@@ -81,18 +85,20 @@ int main(int argc, char** argv) {
     const int libsBefore = Libraries();
     const auto t0 = Clock::now();
     bool ok = false;
+    std::string device = "SDL2_mixer";
     std::unique_ptr<rv::ui::SoundPlayer> player;
     if (which == "mixer") {
         ok = OpenMixer(theme);
     } else {
-        player = std::make_unique<rv::ui::SoundPlayer>(rv::ui::DeviceRateFor(theme));
+        player = std::make_unique<rv::ui::SoundPlayer>(argc == 4 ? std::atoi(argv[3]) : rv::ui::DeviceRateFor(theme));
         ok = player->Open();
         player->Play(theme, true);
+        device = player->Device();
     }
     const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     // Let it stream a while, long enough for every buffer to have been touched.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    std::printf("%s ok=%d open_ms=%.1f libs=%d added_libs=%d rss_added_kb=%ld hwm_kb=%ld\n", which.c_str(), ok ? 1 : 0,
+    std::printf("%s device=%s ok=%d open_ms=%.1f libs=%d added_libs=%d rss_added_kb=%ld hwm_kb=%ld\n", which.c_str(), device.c_str(), ok ? 1 : 0,
                 openMs, Libraries(), Libraries() - libsBefore, StatusKb("VmRSS:") - rssBefore, StatusKb("VmHWM:"));
     return ok ? 0 : 1;
 }
