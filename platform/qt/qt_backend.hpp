@@ -1,5 +1,5 @@
 // The real platform: Qt widgets draw every open window from its element table,
-// SDL2_mixer plays the sounds, QMessageBox asks the player.
+// the sound player (ALSA, or SDL2) plays the sounds, QMessageBox asks the player.
 #pragma once
 
 #include <QFont>
