@@ -7,8 +7,10 @@ build or several interleaved, thread by thread, in nanoseconds.
 Each run starts the game on a private Xvfb display (no window manager), plays
 the title sequence, presses START GAME, walks right onto the dance floor and
 measures the stretch that follows with the light show and the club music
-running (SDL_AUDIODRIVER=dummy, as bench/run_bench.py does). The builds take
-turns run by run, so a change in the machine's load falls on all of them alike.
+running. The sound goes to ALSA's default device, the tests' real-time device
+(build/tests/qt/libasound_module_pcm_rvtest.so), as bench/run_bench.py sends it;
+--sdl-dummy plays it on SDL's dummy driver instead. The builds take turns run
+by run, so a change in the machine's load falls on all of them alike.
 
 Per thread: CPU time from the scheduler's own sum (`/proc/PID/task/TID/schedstat`,
 nanoseconds), the same counted in whole clock ticks as `stat` has it (what the
@@ -16,8 +18,10 @@ figure used to be), and wake-ups (voluntary context switches) a second. The
 total is the process's own CPU clock, which also counts threads that ended.
 """
 import argparse
+import atexit
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -75,8 +79,10 @@ def main():
     ap.add_argument('--seconds', type=float, default=rb.DANCE_SECONDS)
     ap.add_argument('--json', help='also write every run to this file')
     ap.add_argument('--alsa-device', metavar='LIB',
-                    help='play on ALSA instead of SDL\'s dummy driver, through this real-time test device '
-                    '(build/tests/qt/libasound_module_pcm_rvtest.so), as on a machine with a sound card')
+                    help='the real-time ALSA device the sound plays on '
+                    '(default: tests/qt/libasound_module_pcm_rvtest.so of the first build)')
+    ap.add_argument('--sdl-dummy', action='store_true',
+                    help='play the sound on SDL\'s dummy driver instead of ALSA')
     ap.add_argument('--bare', action='store_true',
                     help='also measure the bare Qt window redrawing the same two rectangles as often')
     ap.add_argument('--probe', help='a command run beside each measurement, {pid} the game\'s process id '
@@ -94,12 +100,18 @@ def main():
     rb.START_SIZE = (places.form('FrmStart')['w'], places.form('FrmStart')['h'])
     rb.MAIN_CLIENT = (places.form('MainForm')['w'], places.form('MainForm')['h'])
 
-    env = None
-    if args.alsa_device:
-        conf = os.path.join(tempfile.mkdtemp(prefix='rv-dance-'), 'asound.conf')
+    if args.sdl_dummy:
+        env = {'SDL_AUDIODRIVER': 'dummy'}
+    else:
+        device = os.path.abspath(args.alsa_device or
+                                 os.path.join(builds[0], 'tests/qt/libasound_module_pcm_rvtest.so'))
+        if not os.path.exists(device):
+            raise BenchError('missing %s: build the tests too, or give --sdl-dummy' % device)
+        conf_dir = tempfile.mkdtemp(prefix='rv-dance-')
+        atexit.register(shutil.rmtree, conf_dir, True)
+        conf = os.path.join(conf_dir, 'asound.conf')
         with open(conf, 'w') as f:
-            f.write('pcm.!default { type rvtest; file "" }\npcm_type.rvtest { lib "%s" }\n'
-                    % os.path.abspath(args.alsa_device))
+            f.write('pcm.!default { type rvtest; file "" }\npcm_type.rvtest { lib "%s" }\n' % device)
         env = {'ALSA_CONFIG_PATH': conf}
     results = {b: [] for b in builds}
     bare = os.path.join(builds[0], 'bench/rv-bare-window')
