@@ -7,6 +7,8 @@
 //   pcm_type.rvtest { lib "/path/to/libasound_module_pcm_rvtest.so" }
 //
 // With `hang true` it never finishes opening: a device that never answers.
+// With `underrun_after N` it reports an underrun each time N frames have
+// played since it was last prepared, as a card does when its writer is late.
 // It wakes its writer once a period, as a card's interrupt does; when the
 // writer is late it waits for it rather than running dry (no underruns, so
 // a busy test machine does not change what is captured).
@@ -33,6 +35,7 @@ struct Device {
     std::uint64_t atStart = 0;  // frames played when the clock last started
     timespec start{};
     bool running = false;
+    std::uint64_t underrunAfter = 0;  // 0: never
     long periodNs = 0;
 };
 
@@ -82,7 +85,12 @@ int Stop(snd_pcm_ioplug_t* io) {
     return 0;
 }
 
-snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) { return static_cast<snd_pcm_sframes_t>(Played(Of(io))); }
+snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
+    Device* d = Of(io);
+    const std::uint64_t played = Played(d);
+    if (d->running && d->underrunAfter > 0 && played >= d->underrunAfter) return -EPIPE;
+    return static_cast<snd_pcm_sframes_t>(played);
+}
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
                            snd_pcm_uframes_t size) {
@@ -137,6 +145,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(rvtest) {
     (void)root;
     std::string file;
     bool hang = false;
+    long underrunAfter = 0;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
         snd_config_t* n = snd_config_iterator_entry(i);
@@ -149,6 +158,8 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(rvtest) {
             file = s;
         } else if (!std::strcmp(id, "hang")) {
             hang = snd_config_get_bool(n) > 0;
+        } else if (!std::strcmp(id, "underrun_after")) {
+            if (snd_config_get_integer(n, &underrunAfter) < 0 || underrunAfter < 0) return -EINVAL;
         } else {
             return -EINVAL;
         }
@@ -165,6 +176,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(rvtest) {
         delete d;
         return -ENODEV;
     }
+    d->underrunAfter = static_cast<std::uint64_t>(underrunAfter);
     d->io.version = SND_PCM_IOPLUG_VERSION;
     d->io.name = "rvtest";
     d->io.callback = &kCallbacks;

@@ -265,11 +265,12 @@ TEST(SoundRates, PiecesOfAnySizeGiveTheSameFramesAndTheFirstFrameIsTheFirstInput
 // SDL_AUDIODRIVER is unset, as on a player's machine.
 class AlsaTestDevice {
 public:
-    enum Kind { Plays, NeverOpens, None };
+    enum Kind { Plays, NeverOpens, UnderrunsTwiceASecond, None };
     explicit AlsaTestDevice(const std::string& capture, Kind kind = Plays) {
         std::string conf;
         if (kind != None) {
             conf = "pcm.!default { type rvtest; file \"" + capture + "\"" + (kind == NeverOpens ? "; hang true" : "") +
+                   (kind == UnderrunsTwiceASecond ? "; underrun_after 22050" : "") +
                    " }\npcm_type.rvtest { lib \"" RV_ALSA_TEST_DEVICE "\" }\n";
         }
         WriteFile(dir_.File("asound.conf"), conf);
@@ -671,6 +672,32 @@ TEST(SoundDevice, ADeviceThatNeverAnswersHoldsUpNothingAndTheGamesOwnStderrArriv
         EXPECT_LT(gaveUp, 1.5);
         EXPECT_LT(exited, 0.5) << "the exit waited for the sound device";
     }
+}
+
+TEST(SoundDevice, AfterAnUnderrunTheAlsaDeviceIsStartedAgainAndNoMixedFrameIsLost) {
+    // A card whose writer was late (the machine was busy) stops and reports
+    // an underrun; the game starts it again and plays on.
+    TempDir dir;
+    const std::string capture = dir.File("mix.raw");
+    WriteWav(dir.File("tone.wav"), 5.0);
+    ui::SoundPlayer::Stats stats;
+    {
+        AlsaTestDevice device(capture, AlsaTestDevice::UnderrunsTwiceASecond);
+        ui::SoundPlayer player(44100);
+        ASSERT_TRUE(player.Open());
+        EXPECT_EQ(player.Device(), "ALSA");
+        player.Play(dir.File("tone.wav"), true);
+        // Half a second of frames, then an underrun, each time over: four of them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        const auto before = player.GetStats().callbacks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_GE(player.GetStats().callbacks, before + 5) << "the writing stopped at an underrun";
+        EXPECT_EQ(player.Playing(), dir.File("tone.wav"));
+        player.Close();
+        stats = player.GetStats();
+    }
+    EXPECT_GT(stats.frames, 44100u * 2);
+    EXPECT_EQ(fs::file_size(capture), stats.frames * 4) << "every frame mixed reached the device";
 }
 
 TEST(SoundDevice, WithNoDeviceAnywhereTheGamePlaysSilentlySaysSoOnceAndWaitsForNothing) {
