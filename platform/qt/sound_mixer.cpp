@@ -80,6 +80,7 @@ bool SoundMixer::Quiet() const { return voices_.empty(); }
 std::size_t SoundMixer::Produce(Voice& v, std::int16_t* out, std::size_t count) {
     const WavFormat& f = v.wav.Format();
     if (f.rate == rate_) {
+        if (f.channels == 2) return v.wav.Read(out, count, v.looped);  // already device frames
         fileFrames_.resize(count * f.channels);
         const std::size_t got = v.wav.Read(fileFrames_.data(), count, v.looped);
         for (std::size_t i = 0; i < got; ++i) {
@@ -119,19 +120,32 @@ void SoundMixer::MixVoice(Voice& v, std::size_t count) {
     frames_.resize(count * 2);
     const std::size_t got = Produce(v, frames_.data(), count);
     const std::uint64_t left = v.looped || got == 0 ? 0 : Left(v);
-    for (std::size_t i = 0; i < got; ++i) {
-        if (v.gain < v.target) ++v.gain;
-        else if (v.gain > v.target) --v.gain;
-        int g = v.gain;
-        // A sound played once ramps down into its own end, as any stop does.
-        if (!v.looped) g = static_cast<int>(std::min<std::uint64_t>(g, left + (got - 1 - i)));
-        const std::int32_t l = frames_[2 * i], r = frames_[2 * i + 1];
-        if (g == ramp_) {
-            mix_[2 * i] += l;  // at full gain the file's samples go out untouched
-            mix_[2 * i + 1] += r;
-        } else {
-            mix_[2 * i] += l * g / ramp_;
-            mix_[2 * i + 1] += r * g / ramp_;
+    std::int32_t* mix = mix_.data();
+    const std::int16_t* in = frames_.data();
+    // Most buffers play a theme at a steady level from start to end: no ramp
+    // moves and no end is near, so the whole buffer takes one gain.
+    const bool steady = v.gain == v.target && (v.looped || left >= static_cast<std::uint64_t>(ramp_));
+    if (steady && v.gain == ramp_) {
+        for (std::size_t i = 0; i < 2 * got; ++i) mix[i] += in[i];  // the file's samples go out untouched
+    } else if (steady) {
+        const std::int32_t g = v.gain;
+        if (g != 0)
+            for (std::size_t i = 0; i < 2 * got; ++i) mix[i] += in[i] * g / ramp_;
+    } else {
+        for (std::size_t i = 0; i < got; ++i) {
+            if (v.gain < v.target) ++v.gain;
+            else if (v.gain > v.target) --v.gain;
+            int g = v.gain;
+            // A sound played once ramps down into its own end, as any stop does.
+            if (!v.looped) g = static_cast<int>(std::min<std::uint64_t>(g, left + (got - 1 - i)));
+            const std::int32_t l = in[2 * i], r = in[2 * i + 1];
+            if (g == ramp_) {
+                mix[2 * i] += l;
+                mix[2 * i + 1] += r;
+            } else {
+                mix[2 * i] += l * g / ramp_;
+                mix[2 * i + 1] += r * g / ramp_;
+            }
         }
     }
     v.heard = true;
