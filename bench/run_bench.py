@@ -3,6 +3,12 @@
 the in-process scene-change time and the headless figures, in one run.
 
     python3 bench/run_bench.py --build build [--runs 5] [--baseline OTHER_BUILD]
+    python3 bench/run_bench.py --build build --startup-only [--baseline OLD] [--first-click] [--runs 9]
+
+With --startup-only only the start-up is taken, the bare window, the game and
+(with --baseline) the game of another build interleaved round by round, each
+round in a turned order; --first-click also times a click on START GAME to the
+painted main window.
 
 Needs Xvfb, xdotool and a build of the tree (the game, bench/, the tests'
 support library and the tables.json the build prints). Every X measurement
@@ -347,6 +353,54 @@ def bare_run(watch, xs, bare, seconds):
         s.close()
 
 
+def startup_run(watch, xs, game, start_click=None):
+    """The game up to its first painted start window, then closed; with
+    `start_click`, first the click on START GAME, timed from the moment the
+    click is sent to the first paint of the main window."""
+    s = Session(watch, xs, [game])
+    try:
+        startup, start_win = s.first_paint(START_SIZE)
+        if start_click is None:
+            return startup, None
+        time.sleep(max(0.0, s.t0 + TITLE_SEQUENCE_S + 0.5 - time.monotonic()))
+        watch.drain()
+        t = time.monotonic()
+        xs.xdotool('mousemove', '--window', start_win, start_click['x'], start_click['y'], 'click', 1)
+        got = watch.wait_first_paint(MAIN_CLIENT[0], MAIN_CLIENT[1], 20, taller=True)
+        if got is None:
+            raise BenchError('%s: no painted main window after START GAME' % game)
+        return startup, got[0] - t
+    finally:
+        s.close()
+
+
+def startup_only(watch, xs, games, bare, runs, start_click):
+    """Start-up figures alone: the bare window and each game once a round, the
+    order turned by one every round so that none always goes first."""
+    names = ['bare'] + list(games)
+    times = {n: [] for n in names}
+    clicks = {n: [] for n in games}
+    for i in range(runs):
+        order = names[i % len(names):] + names[:i % len(names)]
+        for name in order:
+            if name == 'bare':
+                s = Session(watch, xs, [bare, '%dx%d' % START_SIZE, 'frameless'])
+                try:
+                    times[name].append(s.first_paint(START_SIZE)[0])
+                finally:
+                    s.close()
+            else:
+                startup, click = startup_run(watch, xs, games[name], start_click)
+                times[name].append(startup)
+                if click is not None:
+                    clicks[name].append(click)
+        print('  round %d: ' % (i + 1) + ', '.join(
+            '%s %.1f ms' % (n, times[n][-1] * 1000) for n in names) +
+            ''.join(', %s START GAME %.1f ms' % (n, clicks[n][-1] * 1000) for n in games if clicks[n]),
+            file=sys.stderr)
+    return times, clicks
+
+
 # ------------------------------------------------------------------ in-process and headless
 
 def run_json(argv, env=None):
@@ -382,6 +436,9 @@ def main():
     ap.add_argument('--walk-only', action='store_true',
                     help='only the X runs (start-up, memory, CPU), not the in-process and headless figures')
     ap.add_argument('--baseline', help='another build whose game is played in every round as well, interleaved')
+    ap.add_argument('--startup-only', action='store_true', help='take the start-up figure alone')
+    ap.add_argument('--first-click', action='store_true',
+                    help='with --startup-only: also time a click on START GAME to the painted main window')
     args = ap.parse_args()
     runs = max(5, args.runs)
     build = os.path.abspath(args.build)
@@ -389,11 +446,11 @@ def main():
     bare = os.path.join(build, 'bench/rv-bare-window')
     repaint = os.path.join(build, 'bench/rv-bench-repaint')
     headless = os.path.join(build, 'bench/rv-bench-headless')
-    for exe in (game, bare, repaint, headless):
+    for exe in (game, bare) if args.startup_only else (game, bare, repaint, headless):
         if not os.access(exe, os.X_OK):
             raise BenchError('missing %s: build the tree first' % exe)
     old_game = old_repaint = None
-    if args.baseline:
+    if args.baseline and not args.startup_only:
         old_game = os.path.join(os.path.abspath(args.baseline), 'platform/qt/rocco-velvet')
         old_repaint = os.path.join(os.path.abspath(args.baseline), 'bench/rv-bench-repaint')
         for exe in (old_game, old_repaint):
@@ -408,6 +465,8 @@ def main():
     with open(conf, 'w') as f:
         f.write('pcm.!default { type rvtest; file "" }\npcm_type.rvtest { lib "%s" }\n' % device)
     SOUND_ENV['ALSA_CONFIG_PATH'] = conf
+    if args.startup_only:
+        return main_startup(args, runs, build, game, bare)
 
     route = [json.loads(line) for line in
              subprocess.run([headless, 'route'], check=True, capture_output=True, text=True).stdout.splitlines()]
@@ -558,6 +617,54 @@ def main():
             print('      arrow click median %.2f ms, max %.2f ms' % (bl['scene_change_median_ms'],
                                                                   bl['scene_change_max_ms']))
         print('      resident by kind (MiB): ' + ', '.join('%s %.1f' % kv for kv in bl['rss_by_kind_mib'].items()))
+    if args.json:
+        with open(args.json, 'w') as f:
+            json.dump(figures, f, indent=2)
+    return 0
+
+
+def main_startup(args, runs, build, game, bare):
+    games = {'game': game}
+    if args.baseline:
+        games['baseline'] = os.path.join(os.path.abspath(args.baseline), 'platform/qt/rocco-velvet')
+    for exe in [bare] + list(games.values()):
+        if not os.access(exe, os.X_OK):
+            raise BenchError('missing %s: build the tree first' % exe)
+    global START_SIZE, MAIN_CLIENT
+    places = Places(os.path.join(build, 'tables.json'))
+    START_SIZE = (places.form('FrmStart')['w'], places.form('FrmStart')['h'])
+    MAIN_CLIENT = (places.form('MainForm')['w'], places.form('MainForm')['h'])
+    start_click = None
+    if args.first_click:
+        x, y = places.click('FrmStart', 'cmdStart')
+        start_click = {'x': x, 'y': y}
+    watch = None
+    with XSession(wm=False) as xs:
+        try:
+            watch = XWatch(xs.display)
+            # One unmeasured run of each warms the file cache.
+            s = Session(watch, xs, [bare, '%dx%d' % START_SIZE, 'frameless'])
+            s.first_paint(START_SIZE)
+            s.close()
+            for exe in games.values():
+                startup_run(watch, xs, exe)
+            times, clicks = startup_only(watch, xs, games, bare, runs, start_click)
+        finally:
+            if watch:
+                watch.close()
+    figures = {'startup_ms': {n: median(v) * 1000 for n, v in times.items()},
+               'startup_runs_ms': {n: [round(x * 1000, 1) for x in v] for n, v in times.items()},
+               'load_average': os.getloadavg()}
+    if start_click:
+        figures['start_game_click_ms'] = {n: median(v) * 1000 for n, v in clicks.items()}
+    st = figures['startup_ms']
+    print('Medians of %d interleaved rounds (load average now %.2f %.2f %.2f):' % ((runs,) + os.getloadavg()))
+    for n in games:
+        print('  %-8s start-up to first painted start window %7.1f ms / bare %7.1f ms = %.2fx  (target <= 1.3x: %s)'
+              % (n, st[n], st['bare'], st[n] / st['bare'], 'met' if st[n] <= 1.3 * st['bare'] else 'MISSED'))
+        if start_click:
+            print('  %-8s click on START GAME to painted main window %7.1f ms' % (
+                n, figures['start_game_click_ms'][n]))
     if args.json:
         with open(args.json, 'w') as f:
             json.dump(figures, f, indent=2)

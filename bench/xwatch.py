@@ -170,17 +170,18 @@ class XWatch:
                     return win, geo
         return None
 
-    def wait_first_paint(self, width, height, timeout):
+    def wait_first_paint(self, width, height, timeout, taller=False):
         """Blocks until a window of this size is mapped and then painted over at
         least half of its area. Returns (receipt time of that damage report,
-        window), or None on timeout."""
+        window), or None on timeout. `taller`: the window may be taller than
+        `height` (a menu bar above the client area)."""
         target = None  # (window, x, y, w, h) of the mapped window
         for data, t in self._events(timeout):
             code = data[0] & 0x7F
             if code == MAP_NOTIFY:
                 win = struct.unpack('<I', data[8:12])[0]
                 geo = self.windows.get(win)
-                if geo and geo[2] == width and geo[3] == height:
+                if geo and geo[2] == width and (geo[3] >= height if taller else geo[3] == height):
                     target = (win, *geo)
             elif code == self.damage_event and target:
                 x, y, w, h = struct.unpack('<hhHH', data[16:24])
