@@ -3,16 +3,25 @@
 // holds the window's size (view_settings.hpp).
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "platform/qt/display_check.hpp"
 #include "platform/qt/run_game.hpp"
 #include "platform/qt/sound_player.hpp"
+#include "platform/qt/startup_work.hpp"
 
 int main(int argc, char** argv) {
     (void)argc;
     rv::ui::PrepareProcessEnvironment();
+    // The player's locale, which Qt would set as it starts: set before the
+    // start-up work's thread runs, since the C library's locale may not change
+    // under a running thread, and so that the work's messages read as they
+    // always did.
+    std::setlocale(LC_ALL, "");
+    // Under way while the display is looked for and Qt starts.
+    rv::ui::StartupWork work(rv::AssetLocator::Default());
     std::string reason, platforms;
     if (!rv::ui::DisplayAvailable(&reason, &platforms)) {
         std::fputs(rv::ui::NoDisplayLine(reason).c_str(), stderr);
@@ -32,5 +41,5 @@ int main(int argc, char** argv) {
     }
     guard.Release(true);
     QApplication::setApplicationName(QStringLiteral("rocco-velvet"));
-    return rv::ui::RunGame();
+    return rv::ui::RunGame(work);
 }

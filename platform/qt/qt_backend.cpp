@@ -157,11 +157,35 @@ QtBackend::QtBackend(AssetLocator locator) : locator_(std::move(locator)) {
     for (const char* f : {"HandCursor.png", "HandCursor@2x.png"})
         if (const std::string path = locator_.Find(f); !path.empty()) icon.addFile(Q(path));
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    // The sound libraries are many and large, and loading them takes the
+    // dynamic loader's lock: loaded while Qt loads its own plugins and the
+    // first window is built, they held the start window back by about ten
+    // milliseconds. So the device starts opening once the first window has
+    // been drawn (see eventFilter); the title music, asked for before that,
+    // starts as soon as it is open, as it always did. Should no window ever
+    // be drawn, it opens all the same a little later.
+    soundStart_.setSingleShot(true);
+    soundStart_.setInterval(kSoundStartLatestMs);
+    connect(&soundStart_, &QTimer::timeout, this, &QtBackend::StartSound);
+    soundStart_.start();
+}
+
+void QtBackend::StartSound() {
+    if (sound_ || ended_) return;
+    soundStart_.stop();
     // The device runs at the music's own rate, so the themes play bit for bit.
     sound_ = std::make_unique<SoundPlayer>(DeviceRateFor(locator_.Find("dance.wav")));
+    if (pendingSound_) sound_->Play(pendingSound_->path, pendingSound_->looped);
+    pendingSound_.reset();
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
+    // A window is drawn and shown while its expose event is handled; the
+    // sound device starts opening right after that.
+    if (!soundQueued_ && event->type() == QEvent::Expose) {
+        soundQueued_ = true;
+        QTimer::singleShot(0, this, &QtBackend::StartSound);
+    }
     if (event->type() == QEvent::KeyPress && !keyboardInUse_) {
         // From now on the focus is shown; repaint what has it.
         keyboardInUse_ = true;
@@ -176,8 +200,9 @@ QtBackend::~QtBackend() {
 
 void QtBackend::Attach(GameInput& game) { game_ = &game; }
 
-bool QtBackend::CheckAssets() {
-    const auto problems = locator_.Problems(RequiredAssets());
+bool QtBackend::CheckAssets() { return CheckAssets(locator_.Problems(RequiredAssets())); }
+
+bool QtBackend::CheckAssets(const std::vector<AssetLocator::Problem>& problems) {
     if (problems.empty()) return true;
     std::string list;
     for (const auto& p : problems) list += (list.empty() ? "" : "; ") + p.file + " " + p.what;
@@ -187,8 +212,12 @@ bool QtBackend::CheckAssets() {
 }
 
 void QtBackend::PlaySound(const std::string& file, bool looped) {
-    if (ended_ || !sound_) return;
+    if (ended_) return;
     // A new sound stops the one playing even when it cannot be played itself.
+    if (!sound_) {
+        pendingSound_ = PendingSound{locator_.Find(file), looped};
+        return;
+    }
     sound_->Play(locator_.Find(file), looped);
 }
 
@@ -616,6 +645,8 @@ void QtBackend::SyncAll(const Forms& forms) {
 void QtBackend::EndProgram() {
     if (ended_) return;
     ended_ = true;
+    soundStart_.stop();
+    pendingSound_.reset();
     if (sound_) sound_->Halt();
     prefetch_.stop();
     for (auto& w : windows_) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ui_model.hpp"
@@ -46,6 +47,8 @@ public:
     // not, one box says which, what is wrong with each and where the game
     // looked, and the answer is false.
     bool CheckAssets();
+    // The same, for the problems a check already found (StartupWork).
+    bool CheckAssets(const std::vector<AssetLocator::Problem>& problems);
 
     // ---- Backend
     void PlaySound(const std::string& file, bool looped) override;
@@ -69,7 +72,13 @@ public:
     static QString SlotPath(int slot);
 
     bool Ended() const { return ended_; }
-    bool SoundOpen() { return sound_ && sound_->Open(); }
+    // Opens the sound device now if it is not opening yet, and waits for it
+    // as SoundPlayer::Open does.
+    bool SoundOpen() {
+        StartSound();
+        return sound_ && sound_->Open();
+    }
+    // Null until the sound device starts opening.
     const SoundPlayer* Sound() const { return sound_.get(); }
     void CloseSound() {
         if (sound_) sound_->Close();
@@ -98,6 +107,9 @@ public:
     // How long after a scene shows its neighbours' pictures start to be
     // decoded: after the paint, well before a player's next click.
     static constexpr int kPrefetchDelayMs = 30;
+    // The sound device starts opening right after the first window is drawn,
+    // and this long after the backend was made at the latest.
+    static constexpr int kSoundStartLatestMs = 500;
     const PictureStore& Pictures() const { return pictures_; }
     // The hand, drawn at a window's whole factor, with its hot spot on the fingertip.
     const QCursor& HandCursor(int windowScale = 1);
@@ -147,9 +159,20 @@ private:
     void TrimPictures();
     void KeepScenes();
     void PrefetchNeighbour();
+    // Starts opening the sound device (once), and plays the sound asked for meanwhile.
+    void StartSound();
 
     AssetLocator locator_;
     std::unique_ptr<SoundPlayer> sound_;
+    // The sound device starts opening once the first window is on screen;
+    // until then the latest sound asked for waits here.
+    struct PendingSound {
+        std::string path;
+        bool looped = false;
+    };
+    std::optional<PendingSound> pendingSound_;
+    bool soundQueued_ = false;
+    QTimer soundStart_;
     GameInput* game_ = nullptr;
     bool ended_ = false;
     std::array<QPointer<FormWindow>, kFormCount> windows_{};

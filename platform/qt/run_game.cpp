@@ -4,13 +4,14 @@
 
 #include "game/game.hpp"
 #include "platform/qt/qt_backend.hpp"
+#include "platform/qt/startup_work.hpp"
 #include "platform/qt/view_settings.hpp"
 
 namespace rv::ui {
 
-int RunGame() {
-    QtBackend backend;
-    if (!backend.CheckAssets()) return 1;
+int RunGame(StartupWork& work) {
+    QtBackend backend(work.Locator());
+    if (!backend.CheckAssets(work.AssetProblems())) return 1;
     // The window's size is remembered between runs; nothing else is.
     backend.SetViewChoice(LoadViewChoice());
     backend.viewChanged = [](const ViewChoice& choice) { SaveViewChoice(choice); };

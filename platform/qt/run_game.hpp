@@ -3,8 +3,10 @@
 
 namespace rv::ui {
 
-// Needs a QApplication. Checks the assets, opens the start window and runs the
-// event loop; returns the process's exit code.
-int RunGame();
+class StartupWork;
+
+// Needs a QApplication. Reports what the asset check of `work` found, opens the
+// start window and runs the event loop; returns the process's exit code.
+int RunGame(StartupWork& work);
 
 }  // namespace rv::ui

@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/asset_files.hpp"
 #include "core/main_form.hpp"
 #include "platform/qt/sound_player.hpp"
+#include "platform/qt/startup_work.hpp"
 #include "qt_session.hpp"
 
 namespace rv::testing {
@@ -20,6 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(Assets, LookedForInTheWorkingDirectoryFirstThenTheOtherPlaces) {
     TempDir cwd, installed;
@@ -87,6 +95,53 @@ TEST(Assets, MissingFilesAreNamedInOneBoxAndTheGameDoesNotStart) {
 
     QtSession complete;  // the build tree's data
     EXPECT_TRUE(complete.backend.CheckAssets());
+    EXPECT_TRUE(complete.boxes.empty());
+}
+
+TEST(Assets, TheCheckDoneAheadOnItsOwnThreadFindsAndSaysWhatTheCheckInLineDoes) {
+    // Whole files, a picture cut short, one that is no picture, a sound that
+    // is no sound; everything else missing.
+    TempDir data;
+    const std::string built = AssetLocator::Default().Dirs().back();
+    fs::copy_file(built + "/bar.jpg", data.File("bar.jpg"));
+    fs::copy_file(built + "/intro.wav", data.File("intro.wav"));
+    WriteFile(data.File("lobby.jpg"), ReadFile(built + "/lobby.jpg").substr(0, 600));
+    WriteFile(data.File("street.jpg"), "not a picture at all");
+    WriteFile(data.File("dance.wav"), std::string(64, 'x'));
+    const AssetLocator locator({data.Str()});
+    ui::StartupWork work(locator);
+    const auto ahead = work.AssetProblems();
+    const auto inLine = locator.Problems(RequiredAssets());
+    ASSERT_EQ(ahead.size(), inLine.size());
+    for (std::size_t i = 0; i < ahead.size(); ++i) {
+        EXPECT_EQ(ahead[i].file, inLine[i].file);
+        EXPECT_EQ(ahead[i].path, inLine[i].path) << ahead[i].file;
+        EXPECT_EQ(ahead[i].what, inLine[i].what) << ahead[i].file;
+    }
+    const auto problemOf = [&](const std::string& file) {
+        for (const auto& p : ahead)
+            if (p.file == file) return p.what;
+        return std::string("(no problem)");
+    };
+    EXPECT_EQ(problemOf("bar.jpg"), "(no problem)");
+    EXPECT_EQ(problemOf("lobby.jpg"), "is cut short");
+    EXPECT_EQ(problemOf("street.jpg"), "is not a picture");
+    EXPECT_EQ(problemOf("dance.wav"), "is not a WAV sound");
+    EXPECT_EQ(problemOf("hello.wav"), "is missing");
+    EXPECT_EQ(ahead.size(), RequiredAssets().size() - 2);
+
+    // The backend reports them as it reports its own check: one box, the same text.
+    QtSession s(locator);
+    EXPECT_FALSE(s.backend.CheckAssets(ahead));
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].text, AssetProblemsText(inLine, locator.Dirs()));
+    EXPECT_EQ(s.backend.Window(FormId::FrmStart), nullptr);
+
+    // With every file in place there is nothing to say, and nothing is shown.
+    ui::StartupWork whole(AssetLocator::Default());
+    QtSession complete;
+    EXPECT_TRUE(whole.AssetProblems().empty());
+    EXPECT_TRUE(complete.backend.CheckAssets(whole.AssetProblems()));
     EXPECT_TRUE(complete.boxes.empty());
 }
 
