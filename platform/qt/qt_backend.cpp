@@ -182,7 +182,7 @@ void QtBackend::StartSound() {
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
     // A window is drawn and shown while its expose event is handled; the
     // sound device starts opening right after that.
-    if (!soundQueued_ && event->type() == QEvent::Expose) {
+    if (!soundQueued_ && !sound_ && event->type() == QEvent::Expose) {
         soundQueued_ = true;
         QTimer::singleShot(0, this, &QtBackend::StartSound);
     }

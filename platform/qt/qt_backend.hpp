@@ -80,6 +80,9 @@ public:
     }
     // Null until the sound device starts opening.
     const SoundPlayer* Sound() const { return sound_.get(); }
+    // Starts opening the sound device (once), and plays the sound asked for
+    // meanwhile. The backend does so itself once its first window is drawn.
+    void StartSound();
     void CloseSound() {
         if (sound_) sound_->Close();
     }
@@ -159,8 +162,6 @@ private:
     void TrimPictures();
     void KeepScenes();
     void PrefetchNeighbour();
-    // Starts opening the sound device (once), and plays the sound asked for meanwhile.
-    void StartSound();
 
     AssetLocator locator_;
     std::unique_ptr<SoundPlayer> sound_;

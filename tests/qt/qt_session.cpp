@@ -15,6 +15,9 @@ namespace rv::testing {
 
 QtSession::QtSession(AssetLocator locator) : backend(std::move(locator)), game(backend) {
     backend.Attach(game);
+    // A session drives the game without the event loop that would start the
+    // sound once the first window is drawn: the device starts opening now.
+    backend.StartSound();
     backend.boxHook = [this](const std::string& text, const std::string& title, BoxKind kind) {
         boxes.push_back({text, title, kind});
         if (!answers.empty()) {

@@ -704,25 +704,28 @@ TEST(SoundDevice, OpensOnceTheStartWindowIsDrawnAndPlaysTheTitleMusicAskedForBef
     // The sound libraries are loaded only once the first window is on screen:
     // not while the backend is made, nor while the start window is built and
     // drawn. The title music, asked for meanwhile, plays once the device is open.
-    QtSession s;
-    EXPECT_EQ(s.backend.Sound(), nullptr);
-    s.game.Start();
-    EXPECT_EQ(s.backend.Sound(), nullptr);
-    ASSERT_NE(s.backend.Window(FormId::FrmStart), nullptr);
+    // The game's own start, without the test session's early start of the device.
+    ui::QtBackend backend;
+    Game game(backend);
+    backend.Attach(game);
+    EXPECT_EQ(backend.Sound(), nullptr);
+    game.Start();
+    EXPECT_EQ(backend.Sound(), nullptr);
+    ASSERT_NE(backend.Window(FormId::FrmStart), nullptr);
     // Right after the window's first paint, well before the latest time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.backend.Sound() != nullptr; }, ui::QtBackend::kSoundStartLatestMs / 2));
-    ASSERT_TRUE(s.backend.SoundOpen());
-    EXPECT_EQ(Base(s.backend.Sound()->Playing()), "intro.wav");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.Sound() != nullptr; }, ui::QtBackend::kSoundStartLatestMs / 2));
+    ASSERT_TRUE(backend.SoundOpen());
+    EXPECT_EQ(Base(backend.Sound()->Playing()), "intro.wav");
 }
 
 TEST(SoundDevice, OpensAllTheSameWhenNoWindowIsEverDrawn) {
-    QtSession s;
-    s.backend.PlaySound("street.wav", true);
+    ui::QtBackend backend;
+    backend.PlaySound("street.wav", true);
     const auto start = Clock::now();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.backend.Sound() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.Sound() != nullptr; }, 5000));
     EXPECT_GE(Since(start) * 1000, ui::QtBackend::kSoundStartLatestMs * 0.8);
-    ASSERT_TRUE(s.backend.SoundOpen());
-    EXPECT_EQ(Base(s.backend.Sound()->Playing()), "street.wav");
+    ASSERT_TRUE(backend.SoundOpen());
+    EXPECT_EQ(Base(backend.Sound()->Playing()), "street.wav");
 }
 
 TEST(SoundDevice, WithNoDeviceAnywhereTheGamePlaysSilentlySaysSoOnceAndWaitsForNothing) {
