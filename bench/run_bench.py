@@ -377,14 +377,18 @@ def startup_run(watch, xs, game, start_click=None):
 def startup_only(watch, xs, games, bare, runs, start_click):
     """Start-up figures alone: the bare window and each game once a round, the
     order turned by one every round so that none always goes first."""
-    names = ['bare'] + list(games)
+    # Without a session bus the bare window's accessibility bridge has libdbus
+    # start one (dbus-launch) before its first paint; the game tells every bus
+    # client there is none. 'bare-nobus' is the bare window told the same.
+    names = ['bare', 'bare-nobus'] + list(games)
     times = {n: [] for n in names}
     clicks = {n: [] for n in games}
     for i in range(runs):
         order = names[i % len(names):] + names[:i % len(names)]
         for name in order:
-            if name == 'bare':
-                s = Session(watch, xs, [bare, '%dx%d' % START_SIZE, 'frameless'])
+            if name.startswith('bare'):
+                s = Session(watch, xs, [bare, '%dx%d' % START_SIZE, 'frameless'],
+                            env=dict(SOUND_ENV, DBUS_SESSION_BUS_ADDRESS='disabled:') if name == 'bare-nobus' else None)
                 try:
                     times[name].append(s.first_paint(START_SIZE)[0])
                 finally:
@@ -662,6 +666,8 @@ def main_startup(args, runs, build, game, bare):
     for n in games:
         print('  %-8s start-up to first painted start window %7.1f ms / bare %7.1f ms = %.2fx  (target <= 1.3x: %s)'
               % (n, st[n], st['bare'], st[n] / st['bare'], 'met' if st[n] <= 1.3 * st['bare'] else 'MISSED'))
+        print('  %-8s against the bare window without a session bus: %.1f ms = %.2fx' % (
+            n, st['bare-nobus'], st[n] / st['bare-nobus']))
         if start_click:
             print('  %-8s click on START GAME to painted main window %7.1f ms' % (
                 n, figures['start_game_click_ms'][n]))
