@@ -4,7 +4,6 @@
 // docs/performance.md). Loaded with dlopen when the device opens, so the
 // start-up pays nothing, and only its headers are needed to build.
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/qt/dynamic_library.hpp"
 #include "platform/qt/resampler.hpp"
 #include "platform/qt/sound_output.hpp"
 
@@ -71,18 +71,11 @@ struct AlsaLibrary {
 
 private:
     std::string DoLoad() {
-        void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            // dlerror() may have nothing to say (a loader shim, a stripped libc).
-            const char* why = ::dlerror();
-            return std::string("ALSA's library could not be loaded: ") + (why ? why : "no reason given");
-        }
+        void* lib = nullptr;
+        if (std::string error = OpenLibrary("libasound.so.2", "ALSA's library could not be loaded", lib); !error.empty())
+            return error;
         std::string missing;
-        auto get = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-        };
-#define RV_ALSA_GET(name) get(name, #name);
+#define RV_ALSA_GET(name) FindFunction(lib, name, #name, missing);
         RV_ALSA_FUNCTIONS(RV_ALSA_GET)
 #undef RV_ALSA_GET
         if (!missing.empty()) return "ALSA's library lacks " + missing;

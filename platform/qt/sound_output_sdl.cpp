@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 
 #include <mutex>
-#include <type_traits>
 
+#include "platform/qt/dynamic_library.hpp"
 #include "platform/qt/sound_output.hpp"
 
 namespace rv::ui {
@@ -49,17 +49,12 @@ struct SoundLibrary {
 
 private:
     std::string DoLoad() {
-        void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!sdl) {
-            // dlerror() may have nothing to say (a loader shim, a stripped libc).
-            const char* why = ::dlerror();
-            return std::string("the sound library could not be loaded: ") + (why ? why : "no reason given");
-        }
+        void* sdl = nullptr;
+        if (std::string error = OpenLibrary("libSDL2-2.0.so.0", "the sound library could not be loaded", sdl);
+            !error.empty())
+            return error;
         std::string missing;
-        auto get = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(sdl, name));
-            if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-        };
+        auto get = [&](auto& fn, const char* name) { FindFunction(sdl, fn, name, missing); };
         get(SetHint, "SDL_SetHint");
         get(InitSubSystem, "SDL_InitSubSystem");
         get(QuitSubSystem, "SDL_QuitSubSystem");
